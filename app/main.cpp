@@ -1,0 +1,20 @@
+#include "calc/backlash.h"
+#include "platform/fonts.h"
+#include "ui/main_windows.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("skarvel-calculator"));
+    platform::InstallFonts();
+
+    // The calculation's state belongs to the process: it outlives every window.
+    calc::BacklashCalculation calculation;
+    ui::MainWindows windows(calculation);
+    windows.Start();
+    return QApplication::exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The seven help figures: where each picture is kept and its size in pixels.
+namespace help {
+
+struct Figure {
+    int number;                // 1 to 7, shown in the picture slot with the same number
+    std::string_view resource; // Qt resource path of the picture
+    int width;
+    int height;
+};
+
+const std::array<Figure, 7>& FigureCatalogue();
+
+} // namespace help

@@ -1,0 +1,42 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+ScopedMessageBoxOverride::Handler& MessageBoxOverride()
+{
+    static ScopedMessageBoxOverride::Handler handler;
+    return handler;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& title)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    return box;
+}
+
+void ShowMessage(const QString& text, const QString& title)
+{
+    if (MessageBoxOverride()) {
+        MessageBoxOverride()(text, title);
+        return;
+    }
+    BuildMessageBox(text, title)->exec();
+}
+
+ScopedMessageBoxOverride::ScopedMessageBoxOverride(Handler handler)
+    : previous_(std::exchange(MessageBoxOverride(), std::move(handler)))
+{
+}
+
+ScopedMessageBoxOverride::~ScopedMessageBoxOverride()
+{
+    MessageBoxOverride() = std::move(previous_);
+}
+
+} // namespace platform

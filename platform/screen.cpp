@@ -1,0 +1,34 @@
+#include "platform/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+void CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    // Before the first show the frame is not known yet and frameGeometry()
+    // equals the client geometry; once shown it includes the decoration.
+    const QSize outer = window.frameGeometry().size();
+    const int left = area.x() + (area.width() - outer.width()) / 2;
+    window.move(left, window.pos().y());
+    const int top = area.y() + (area.height() - outer.height()) / 2;
+    window.move(window.pos().x(), top);
+}
+
+void ShowInFront(QWidget& window)
+{
+    if (window.isMinimized())
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace platform
