@@ -19,19 +19,23 @@ constexpr const char* DriveNeedsReplacing = "The Drive Needs Replaced";
 
 // Faults of the arithmetic itself: only the first line changes, and no error
 // is left pending, so the next Calculate with good numbers goes through.
-ResultLines FirstLineOnly(std::string text)
-{
+ResultLines FirstLineOnly(std::string text) {
     ResultLines result;
     result.lines[0] = std::move(text);
     return result;
 }
 
-ResultLines TypeMismatch() { return FirstLineOnly("Type mismatch"); }
-ResultLines Overflow() { return FirstLineOnly("Overflow"); }
-ResultLines DivisionByZero() { return FirstLineOnly("Division by zero"); }
+ResultLines TypeMismatch() {
+    return FirstLineOnly("Type mismatch");
+}
+ResultLines Overflow() {
+    return FirstLineOnly("Overflow");
+}
+ResultLines DivisionByZero() {
+    return FirstLineOnly("Division by zero");
+}
 
-std::optional<double> MillimetresPerUnit(int unitCode)
-{
+std::optional<double> MillimetresPerUnit(int unitCode) {
     switch (unitCode) {
     case Inches:
         return 25.4;
@@ -47,8 +51,7 @@ std::optional<double> MillimetresPerUnit(int unitCode)
 } // namespace
 
 ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
-                                           std::string_view distanceText)
-{
+                                           std::string_view distanceText) {
     if (deflectionText.empty())
         errorCode_ = "ER1";
     if (distanceText.empty())
@@ -108,8 +111,7 @@ ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
     return result;
 }
 
-ResultLines BacklashCalculation::ErrorReport() const
-{
+ResultLines BacklashCalculation::ErrorReport() const {
     struct Report {
         std::string_view code;
         const char* number;

@@ -8,10 +8,11 @@
 namespace calc {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-std::string_view TrimBlanks(std::string_view text)
-{
+std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -19,12 +20,13 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // from_chars reports both overflow and underflow as out of range; which one it
 // was follows from the decimal exponent of the first significant digit.
-bool MagnitudeAboveOne(std::string_view unsigned_text)
-{
+bool MagnitudeAboveOne(std::string_view unsigned_text) {
     long leadingPosition = 0; // power of ten of the first significant digit, plus one
     bool seenSignificant = false;
     bool afterPoint = false;
@@ -71,8 +73,7 @@ bool MagnitudeAboveOne(std::string_view unsigned_text)
 
 } // namespace
 
-ParsedNumber ParseNumber(std::string_view text)
-{
+ParsedNumber ParseNumber(std::string_view text) {
     std::string_view number = TrimBlanks(text);
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
@@ -100,8 +101,7 @@ ParsedNumber ParseNumber(std::string_view text)
     return {ParseStatus::Ok, negative ? -magnitude : magnitude};
 }
 
-std::string FormatNumber(double value)
-{
+std::string FormatNumber(double value) {
     if (value == 0.0 || !std::isfinite(value))
         return "0";
 
@@ -139,8 +139,7 @@ std::string FormatNumber(double value)
     return value < 0 ? "-" + plain : plain;
 }
 
-double RoundHalfEven(double value)
-{
+double RoundHalfEven(double value) {
     const double lower = std::floor(value);
     const double fraction = value - lower;
     if (fraction < 0.5)

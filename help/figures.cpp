@@ -2,8 +2,7 @@
 
 namespace help {
 
-const std::array<Figure, 7>& FigureCatalogue()
-{
+const std::array<Figure, 7>& FigureCatalogue() {
     static constexpr std::array<Figure, 7> catalogue{{
         {1, ":/figures/figure1.png", 218, 130},
         {2, ":/figures/figure2.png", 271, 181},

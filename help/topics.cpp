@@ -45,8 +45,8 @@ constexpr std::string_view CalculatingData =
 constexpr std::string_view ViewingResults =
     "Calculated results will be displayed in the Calculation Result box, see below.";
 
-constexpr std::string_view Formula = "The fomula used is:" HELP_CRLF
-                                     "      (Deflection / Distance) * (180 / 3.14159) * 60";
+constexpr std::string_view Formula =
+    "The fomula used is:" HELP_CRLF "      (Deflection / Distance) * (180 / 3.14159) * 60";
 
 #undef HELP_BLANK_LINE
 #undef HELP_CRLF
@@ -78,8 +78,7 @@ constexpr std::array<std::string_view, TopicCount> Entries = [] {
 const std::string_view HelpHeading = "ROBOT SKARVEL HELP";
 const std::string_view HelpPrompt = "              <<<<< select a topic from the list >>>>>";
 
-std::optional<int> HelpPage::ShownFigure() const
-{
+std::optional<int> HelpPage::ShownFigure() const {
     for (int i = 0; i < FigureCount; ++i) {
         if (FigureShown[static_cast<std::size_t>(i)])
             return i + 1;
@@ -87,17 +86,17 @@ std::optional<int> HelpPage::ShownFigure() const
     return std::nullopt;
 }
 
-std::optional<HelpTopic> TopicFor(std::int16_t position)
-{
+std::optional<HelpTopic> TopicFor(std::int16_t position) {
     if (position < 0 || position >= TopicCount)
         return std::nullopt;
     return Topics[static_cast<std::size_t>(position)];
 }
 
-HelpPage InitialPage() { return HelpPage{HelpHeading, HelpPrompt, {}}; }
+HelpPage InitialPage() {
+    return HelpPage{HelpHeading, HelpPrompt, {}};
+}
 
-HelpPage SelectTopic(const HelpPage& page, std::int16_t position)
-{
+HelpPage SelectTopic(const HelpPage& page, std::int16_t position) {
     const std::optional<HelpTopic> topic = TopicFor(position);
     if (!topic)
         return page;
@@ -119,6 +118,8 @@ HelpPage SelectTopic(const HelpPage& page, std::int16_t position)
     return next;
 }
 
-const std::array<std::string_view, TopicCount>& ListEntries() { return Entries; }
+const std::array<std::string_view, TopicCount>& ListEntries() {
+    return Entries;
+}
 
 } // namespace help

@@ -18,8 +18,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -37,34 +36,29 @@ protected:
 
 } // namespace
 
-void PlaceTwips(QWidget& control, int left, int top, int width, int height)
-{
+void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
     control.setGeometry(TwipsRect(left, top, width, height));
 }
 
-void MakeOpaque(QLabel& label)
-{
+void MakeOpaque(QLabel& label) {
     label.setAutoFillBackground(true);
     label.setBackgroundRole(QPalette::Window);
 }
 
-void SetTextColour(QWidget& control, const QColor& colour)
-{
+void SetTextColour(QWidget& control, const QColor& colour) {
     QPalette palette = control.palette();
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     control.setPalette(palette);
 }
 
-void PressOnEnterWhenFocused(QPushButton& button)
-{
+void PressOnEnterWhenFocused(QPushButton& button) {
     button.setAutoDefault(false);
     button.setDefault(false);
     button.installEventFilter(new EnterPressesFocusedButton(&button));
 }
 
-QString DisplayText(std::string_view utf8)
-{
+QString DisplayText(std::string_view utf8) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;

@@ -5,23 +5,20 @@
 namespace platform {
 namespace {
 
-ScopedMessageBoxOverride::Handler& MessageBoxOverride()
-{
+ScopedMessageBoxOverride::Handler& MessageBoxOverride() {
     static ScopedMessageBoxOverride::Handler handler;
     return handler;
 }
 
 } // namespace
 
-std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& title)
-{
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& title) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("MessageBox"));
     return box;
 }
 
-void ShowMessage(const QString& text, const QString& title)
-{
+void ShowMessage(const QString& text, const QString& title) {
     if (MessageBoxOverride()) {
         MessageBoxOverride()(text, title);
         return;
@@ -30,12 +27,9 @@ void ShowMessage(const QString& text, const QString& title)
 }
 
 ScopedMessageBoxOverride::ScopedMessageBoxOverride(Handler handler)
-    : previous_(std::exchange(MessageBoxOverride(), std::move(handler)))
-{
-}
+    : previous_(std::exchange(MessageBoxOverride(), std::move(handler))) {}
 
-ScopedMessageBoxOverride::~ScopedMessageBoxOverride()
-{
+ScopedMessageBoxOverride::~ScopedMessageBoxOverride() {
     MessageBoxOverride() = std::move(previous_);
 }
 

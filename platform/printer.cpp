@@ -5,16 +5,14 @@
 namespace platform {
 namespace {
 
-Printer*& PrinterOverride()
-{
+Printer*& PrinterOverride() {
     static Printer* printer = nullptr;
     return printer;
 }
 
 } // namespace
 
-Printer& SharedPrinter()
-{
+Printer& SharedPrinter() {
     if (PrinterOverride())
         return *PrinterOverride();
     // Built on the first print, not at start: nothing of the printing support
@@ -24,10 +22,10 @@ Printer& SharedPrinter()
 }
 
 ScopedPrinterOverride::ScopedPrinterOverride(Printer& printer)
-    : previous_(std::exchange(PrinterOverride(), &printer))
-{
-}
+    : previous_(std::exchange(PrinterOverride(), &printer)) {}
 
-ScopedPrinterOverride::~ScopedPrinterOverride() { PrinterOverride() = previous_; }
+ScopedPrinterOverride::~ScopedPrinterOverride() {
+    PrinterOverride() = previous_;
+}
 
 } // namespace platform

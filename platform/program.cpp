@@ -6,16 +6,14 @@
 namespace platform {
 namespace {
 
-std::function<void()>& EndProgramOverride()
-{
+std::function<void()>& EndProgramOverride() {
     static std::function<void()> replacement;
     return replacement;
 }
 
 } // namespace
 
-void EndProgram()
-{
+void EndProgram() {
     if (EndProgramOverride()) {
         EndProgramOverride()();
         return;
@@ -28,12 +26,9 @@ void EndProgram()
 }
 
 ScopedEndProgramOverride::ScopedEndProgramOverride(std::function<void()> replacement)
-    : previous_(std::exchange(EndProgramOverride(), std::move(replacement)))
-{
-}
+    : previous_(std::exchange(EndProgramOverride(), std::move(replacement))) {}
 
-ScopedEndProgramOverride::~ScopedEndProgramOverride()
-{
+ScopedEndProgramOverride::~ScopedEndProgramOverride() {
     EndProgramOverride() = std::move(previous_);
 }
 

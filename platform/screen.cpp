@@ -6,14 +6,14 @@
 
 namespace platform {
 
-void CentreOnScreen(QWidget& window)
-{
+void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    // Before the first show the frame is not known yet and frameGeometry()
-    // equals the client geometry; once shown it includes the decoration.
+    // The native window knows its frame once it exists (without a window
+    // manager there is none); before that the outer size is the client size.
+    window.winId();
     const QSize outer = window.frameGeometry().size();
     const int left = area.x() + (area.width() - outer.width()) / 2;
     window.move(left, window.pos().y());
@@ -21,8 +21,7 @@ void CentreOnScreen(QWidget& window)
     window.move(window.pos().x(), top);
 }
 
-void ShowInFront(QWidget& window)
-{
+void ShowInFront(QWidget& window) {
     if (window.isMinimized())
         window.showNormal();
     else

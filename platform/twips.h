@@ -10,13 +10,11 @@ namespace platform {
 
 constexpr int TwipsPerPixel = 15;
 
-inline int Pixels(int twips)
-{
+inline int Pixels(int twips) {
     return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel));
 }
 
-inline QRect TwipsRect(int left, int top, int width, int height)
-{
+inline QRect TwipsRect(int left, int top, int width, int height) {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
 }
 

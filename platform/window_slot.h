@@ -17,14 +17,12 @@ class CloseWatcher final : public QObject {
 public:
     CloseWatcher(QWidget& window, std::function<void()> onClose)
         : QObject(&window)
-        , onClose_(std::move(onClose))
-    {
+        , onClose_(std::move(onClose)) {
         window.installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close && watched == parent())
             onClose_();
         return false;
@@ -43,15 +41,12 @@ public:
     using Factory = std::function<Window*()>;
 
     explicit WindowSlot(Factory factory)
-        : factory_(std::move(factory))
-    {
-    }
+        : factory_(std::move(factory)) {}
     WindowSlot(const WindowSlot&) = delete;
     WindowSlot& operator=(const WindowSlot&) = delete;
     ~WindowSlot() { delete window_.data(); }
 
-    Window& Load()
-    {
+    Window& Load() {
         if (!window_) {
             window_ = factory_();
             window_->setAttribute(Qt::WA_DeleteOnClose);

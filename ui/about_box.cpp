@@ -20,8 +20,7 @@ constexpr const char* MakerCityLine = "Springfield, OH 45501";
 constexpr const char* MakerEmail = "service@halvorne.example";
 
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const char* text, int left, int top,
-                  int width, int height)
-{
+                  int width, int height) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromLatin1(objectName));
     platform::PlaceTwips(*label, left, top, width, height);
@@ -33,8 +32,7 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const char* text, int
 }
 
 QLabel* MakeMakerLine(QWidget* parent, const char* objectName, const char* text, int left, int top,
-                      int width, int height, Qt::Alignment alignment)
-{
+                      int width, int height, Qt::Alignment alignment) {
     QLabel* label = MakeLabel(parent, objectName, text, left, top, width, height);
     label->setFont(platform::SansSerif(8.25, true));
     label->setAlignment(alignment | Qt::AlignTop);
@@ -43,8 +41,7 @@ QLabel* MakeMakerLine(QWidget* parent, const char* objectName, const char* text,
 
 // A one-pixel horizontal line between two points given in twips.
 QWidget* MakeLine(QWidget* parent, const char* objectName, int x1, int x2, int y,
-                  QPalette::ColorRole colour)
-{
+                  QPalette::ColorRole colour) {
     auto* line = new QWidget(parent);
     line->setObjectName(QString::fromLatin1(objectName));
     line->setGeometry(platform::Pixels(x1), platform::Pixels(y),
@@ -56,8 +53,7 @@ QWidget* MakeLine(QWidget* parent, const char* objectName, int x1, int x2, int y
 
 } // namespace
 
-AboutBox::AboutBox()
-{
+AboutBox::AboutBox() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Halvorne, LLC"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -27,8 +27,7 @@ const QColor SecondLineColour(0, 0, 192);
 const QColor ThirdLineColour(0, 0, 128);
 
 template <class Control>
-Control* Make(QWidget* parent, const char* objectName, int left, int top, int width, int height)
-{
+Control* Make(QWidget* parent, const char* objectName, int left, int top, int width, int height) {
     auto* control = new Control(parent);
     control->setObjectName(QString::fromLatin1(objectName));
     platform::PlaceTwips(*control, left, top, width, height);
@@ -36,30 +35,26 @@ Control* Make(QWidget* parent, const char* objectName, int left, int top, int wi
 }
 
 QGroupBox* MakeFrame(QWidget* parent, const char* objectName, const char* caption, int left,
-                     int top, int width, int height)
-{
+                     int top, int width, int height) {
     auto* frame = Make<QGroupBox>(parent, objectName, left, top, width, height);
     frame->setTitle(QString::fromLatin1(caption));
     return frame;
 }
 
 QRadioButton* MakeOption(QGroupBox* frame, const char* objectName, const char* caption, int top,
-                         int width, int height)
-{
+                         int width, int height) {
     auto* option = Make<QRadioButton>(frame, objectName, 120, top, width, height);
     option->setText(QString::fromLatin1(caption));
     return option;
 }
 
-QLineEdit* MakeEntry(QGroupBox* frame, const char* objectName)
-{
+QLineEdit* MakeEntry(QGroupBox* frame, const char* objectName) {
     auto* entry = Make<QLineEdit>(frame, objectName, 360, 360, 1815, 375);
     entry->setFont(platform::SansSerif(12));
     return entry;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int top)
-{
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int top) {
     auto* button = Make<QPushButton>(parent, objectName, 5400, top, 1575, 495);
     button->setText(QString::fromLatin1(caption));
     platform::PressOnEnterWhenFocused(*button);
@@ -67,8 +62,7 @@ QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* cap
 }
 
 QLabel* MakeResultLine(QGroupBox* frame, const char* objectName, int top, int height,
-                       const QColor& colour)
-{
+                       const QColor& colour) {
     auto* label = Make<QLabel>(frame, objectName, 120, top, 6615, height);
     label->setFont(platform::SansSerif(18, true));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -78,8 +72,7 @@ QLabel* MakeResultLine(QGroupBox* frame, const char* objectName, int top, int he
     return label;
 }
 
-void ShowLine(QLabel* label, const std::optional<std::string>& line)
-{
+void ShowLine(QLabel* label, const std::optional<std::string>& line) {
     if (line)
         label->setText(platform::DisplayText(*line));
 }
@@ -87,8 +80,7 @@ void ShowLine(QLabel* label, const std::optional<std::string>& line)
 } // namespace
 
 CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
-    : calculation_(calculation)
-{
+    : calculation_(calculation) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvorne, LLC"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/skarvel.png")));
@@ -111,8 +103,7 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
     Text1->setFocus(Qt::OtherFocusReason);
 }
 
-void CalculatorWindow::BuildMenus()
-{
+void CalculatorWindow::BuildMenus() {
     QMenu* mnufile = menuBar()->addMenu(QStringLiteral("&file"));
     mnufile->setObjectName(QStringLiteral("mnufile"));
     mnuexit = mnufile->addAction(QStringLiteral("&exit"));
@@ -128,8 +119,7 @@ void CalculatorWindow::BuildMenus()
     mnuabout->setObjectName(QStringLiteral("mnuabout"));
 }
 
-void CalculatorWindow::BuildControls(QWidget& client)
-{
+void CalculatorWindow::BuildControls(QWidget& client) {
     // Created back to front: a later sibling lies in front of an earlier one.
     Label4 = Make<QLabel>(&client, "Label4", 0, 0, 7695, 615);
     Label4->setText(QStringLiteral("Skarvel Calculator"));
@@ -165,16 +155,14 @@ void CalculatorWindow::BuildControls(QWidget& client)
     Label3 = MakeResultLine(Frame5, "Label3", 1440, 615, ThirdLineColour);
 }
 
-void CalculatorWindow::SetTabOrder()
-{
-    const QWidget* order[] = {Text1,   Option1,  Option2,  Option3,  Text2,   Option4,
-                              Option5, Option6,  Command1, Command2, Command3};
+void CalculatorWindow::SetTabOrder() {
+    const QWidget* order[] = {Text1,   Option1, Option2,  Option3,  Text2,   Option4,
+                              Option5, Option6, Command1, Command2, Command3};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
 }
 
-void CalculatorWindow::ConnectHandlers()
-{
+void CalculatorWindow::ConnectHandlers() {
     const auto onSelected = [](QRadioButton* option, auto handler) {
         connect(option, &QRadioButton::toggled, option, [handler](bool selected) {
             if (selected)
@@ -196,8 +184,7 @@ void CalculatorWindow::ConnectHandlers()
     connect(mnuabout, &QAction::triggered, this, &CalculatorWindow::aboutRequested);
 }
 
-void CalculatorWindow::OnCalculate()
-{
+void CalculatorWindow::OnCalculate() {
     const QByteArray deflection = Text1->text().toUtf8();
     const QByteArray distance = Text2->text().toUtf8();
     const calc::ResultLines result = calculation_.Calculate(
@@ -208,8 +195,7 @@ void CalculatorWindow::OnCalculate()
     ShowLine(Label3, result.lines[2]);
 }
 
-void CalculatorWindow::OnClear()
-{
+void CalculatorWindow::OnClear() {
     Text1->clear();
     Text2->clear();
     Label1->clear();
@@ -218,8 +204,7 @@ void CalculatorWindow::OnClear()
     calculation_.Clear();
 }
 
-void CalculatorWindow::closeEvent(QCloseEvent* event)
-{
+void CalculatorWindow::closeEvent(QCloseEvent* event) {
     // Closing the calculator from its title bar ends the program like Close,
     // so no help window or About box is left behind without it.
     event->accept();

@@ -8,8 +8,7 @@
 namespace ui {
 namespace {
 
-int RunPrinterSteps(platform::Printer& printer, QWidget& window)
-{
+int RunPrinterSteps(platform::Printer& printer, QWidget& window) {
     if (const int fault = printer.PrintEmptyLine())
         return fault;
     if (const int fault = printer.SetFontName(QStringLiteral("arial")))
@@ -25,8 +24,7 @@ int RunPrinterSteps(platform::Printer& printer, QWidget& window)
 
 } // namespace
 
-void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list)
-{
+void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list) {
     printButton.hide();
     closeButton.hide();
     list.hide();

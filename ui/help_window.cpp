@@ -38,8 +38,7 @@ constexpr std::array<ImageSlot, 7> ImageSlots{{
     {2880, 3720},
 }};
 
-QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left)
-{
+QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(objectName));
     platform::PlaceTwips(*button, left, 6480, 1335, 375);
@@ -49,8 +48,7 @@ QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* cap
 
 } // namespace
 
-HelpWindow::HelpWindow()
-{
+HelpWindow::HelpWindow() {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("SKARVEL HELP FILE"));
     setWindowFlags(Qt::Window);
@@ -69,8 +67,7 @@ HelpWindow::HelpWindow()
     List1->setFocus(Qt::OtherFocusReason);
 }
 
-void HelpWindow::BuildControls()
-{
+void HelpWindow::BuildControls() {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     platform::PlaceTwips(*List1, 480, 960, 2295, 5130);
@@ -104,8 +101,8 @@ void HelpWindow::BuildControls()
         image->setObjectName(QStringLiteral("Image%1").arg(figure.number));
         image->setGeometry(platform::Pixels(ImageSlots[index].left),
                            platform::Pixels(ImageSlots[index].top), figure.width, figure.height);
-        image->setPixmap(QPixmap(QString::fromLatin1(figure.resource.data(),
-                                                     static_cast<qsizetype>(figure.resource.size()))));
+        image->setPixmap(QPixmap(QString::fromLatin1(
+            figure.resource.data(), static_cast<qsizetype>(figure.resource.size()))));
         image->setScaledContents(false);
         Images[index] = image;
     }
@@ -117,15 +114,13 @@ void HelpWindow::BuildControls()
     setTabOrder(Command2, Command1);
 }
 
-void HelpWindow::OnTopicChosen()
-{
+void HelpWindow::OnTopicChosen() {
     const QList<QListWidgetItem*> selected = List1->selectedItems();
     const int position = selected.isEmpty() ? -1 : List1->row(selected.front());
     ShowPage(help::SelectTopic(page_, static_cast<std::int16_t>(position)));
 }
 
-void HelpWindow::ShowPage(const help::HelpPage& page)
-{
+void HelpWindow::ShowPage(const help::HelpPage& page) {
     page_ = page;
     Label2->setText(platform::DisplayText(page.Title));
     Label3->setText(platform::DisplayText(page.Body));
@@ -133,6 +128,8 @@ void HelpWindow::ShowPage(const help::HelpPage& page)
         Images[i]->setVisible(page.FigureShown[i]);
 }
 
-void HelpWindow::OnPrint() { PrintHelpWindow(*this, *Command2, *Command1, *List1); }
+void HelpWindow::OnPrint() {
+    PrintHelpWindow(*this, *Command2, *Command1, *List1);
+}
 
 } // namespace ui

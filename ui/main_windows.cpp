@@ -5,14 +5,15 @@ namespace ui {
 MainWindows::MainWindows(calc::BacklashCalculation& calculation)
     : calculator_(calculation)
     , help_([] { return new HelpWindow; })
-    , about_([] { return new AboutBox; })
-{
+    , about_([] { return new AboutBox; }) {
     QObject::connect(&calculator_, &CalculatorWindow::helpContentsRequested, &calculator_,
                      [this] { help_.Show(); });
     QObject::connect(&calculator_, &CalculatorWindow::aboutRequested, &calculator_,
                      [this] { about_.Show(); });
 }
 
-void MainWindows::Start() { calculator_.show(); }
+void MainWindows::Start() {
+    calculator_.show();
+}
 
 } // namespace ui

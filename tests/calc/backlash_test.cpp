@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace calc {
 // Lets failing expectations show the lines as text.
-void PrintTo(const ResultLines& result, std::ostream* out)
-{
+void PrintTo(const ResultLines& result, std::ostream* out) {
     for (const auto& line : result.lines)
         *out << (line ? "\"" + *line + "\"" : std::string("(no change)")) << " ";
 }
@@ -30,8 +29,7 @@ constexpr const char* Replace = "The Drive Needs Replaced";
 constexpr const char* ClickClear = "CLICK CLEAR TO CONTINUE";
 
 ResultLines Lines(std::optional<std::string> first, std::optional<std::string> second = {},
-                  std::optional<std::string> third = {})
-{
+                  std::optional<std::string> third = {}) {
     return ResultLines{{std::move(first), std::move(second), std::move(third)}};
 }
 
@@ -46,8 +44,7 @@ struct Measurement {
 
 class WorkedExample : public testing::TestWithParam<Measurement> {};
 
-TEST_P(WorkedExample, GivesTheAngleAndVerdictAndLeavesTheThirdLine)
-{
+TEST_P(WorkedExample, GivesTheAngleAndVerdictAndLeavesTheThirdLine) {
     const Measurement& m = GetParam();
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(m.deflectionUnit);
@@ -98,8 +95,7 @@ struct ErrorCase {
 
 class CalculationError : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(CalculationError, ReportsTheFirstFaultInOrder)
-{
+TEST_P(CalculationError, ReportsTheFirstFaultInOrder) {
     const ErrorCase& c = GetParam();
     BacklashCalculation calculation;
     if (c.deflectionUnit)
@@ -121,38 +117,37 @@ const ResultLines DivisionByZero = Lines("Division by zero");
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CalculationError,
-    testing::Values(
-        ErrorCase{"BothEmptyReportsDistance", "", "", Mm, Mm, Er2, "ER2"},
-        ErrorCase{"DeflectionEmpty", "", "100", Mm, Mm, Er1, "ER1"},
-        ErrorCase{"DistanceEmpty", "0.01", "", Mm, Mm, Er2, "ER2"},
-        ErrorCase{"NoUnitsReportsDeflectionUnitOnly", "0.01", "100", 0, 0, Er3, "ER3"},
-        ErrorCase{"NoDistanceUnit", "0.01", "100", Mm, 0, Er4, "ER4"},
-        ErrorCase{"ConversionComesBeforeUnits", "abc", "100", 0, 0, Mismatch, ""},
-        ErrorCase{"EmptyCheckComesBeforeConversion", "", "abc", Mm, Mm, Er1, "ER1"},
-        ErrorCase{"DistanceNotANumber", "0.01", "x", Mm, Mm, Mismatch, ""},
-        ErrorCase{"BlanksOnlyAreNotEmpty", "   ", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"DecimalComma", "0,01", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"DigitGrouping", "0.01", "1,000", Mm, Mm, Mismatch, ""},
-        ErrorCase{"Hexadecimal", "0x10", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"Infinity", "inf", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"NotANumber", "0.01", "nan", Mm, Mm, Mismatch, ""},
-        ErrorCase{"TwoSigns", "+-1", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"SignThenBlank", "- 1", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"UnitSuffix", "0.01mm", "100", Mm, Mm, Mismatch, ""},
-        ErrorCase{"NonAscii", "0.01", "１００", Mm, Mm, Mismatch, ""},
-        ErrorCase{"ZeroDistance", "0.01", "0", Mm, Mm, DivisionByZero, ""},
-        ErrorCase{"ZeroOverZero", "0", "-0", Mm, Mm, DivisionByZero, ""},
-        ErrorCase{"TextBeyondDouble", "1e400", "100", Mm, Mm, Overflow, ""},
-        ErrorCase{"HugeExponent", "9e99999999999", "1", Mm, Mm, Overflow, ""},
-        ErrorCase{"TinyExponentIsZero", "9e-99999999999", "1", Mm, Mm, Lines("0 arc min", Good), ""},
-        ErrorCase{"UnitStepBeyondDouble", "1e308", "100", In, Mm, Overflow, ""},
-        ErrorCase{"FormulaBeyondDouble", "1e300", "1e-300", Mm, Mm, Overflow, ""},
-        ErrorCase{"RoundingBeyondDouble", "1e306", "1", Mm, Mm, Overflow, ""},
-        ErrorCase{"UnitCodeOutOfRange", "1", "1", 7, Mm, Er3, "ER3"}),
+    testing::Values(ErrorCase{"BothEmptyReportsDistance", "", "", Mm, Mm, Er2, "ER2"},
+                    ErrorCase{"DeflectionEmpty", "", "100", Mm, Mm, Er1, "ER1"},
+                    ErrorCase{"DistanceEmpty", "0.01", "", Mm, Mm, Er2, "ER2"},
+                    ErrorCase{"NoUnitsReportsDeflectionUnitOnly", "0.01", "100", 0, 0, Er3, "ER3"},
+                    ErrorCase{"NoDistanceUnit", "0.01", "100", Mm, 0, Er4, "ER4"},
+                    ErrorCase{"ConversionComesBeforeUnits", "abc", "100", 0, 0, Mismatch, ""},
+                    ErrorCase{"EmptyCheckComesBeforeConversion", "", "abc", Mm, Mm, Er1, "ER1"},
+                    ErrorCase{"DistanceNotANumber", "0.01", "x", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"BlanksOnlyAreNotEmpty", "   ", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"DecimalComma", "0,01", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"DigitGrouping", "0.01", "1,000", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"Hexadecimal", "0x10", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"Infinity", "inf", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"NotANumber", "0.01", "nan", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"TwoSigns", "+-1", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"SignThenBlank", "- 1", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"UnitSuffix", "0.01mm", "100", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"NonAscii", "0.01", "１００", Mm, Mm, Mismatch, ""},
+                    ErrorCase{"ZeroDistance", "0.01", "0", Mm, Mm, DivisionByZero, ""},
+                    ErrorCase{"ZeroOverZero", "0", "-0", Mm, Mm, DivisionByZero, ""},
+                    ErrorCase{"TextBeyondDouble", "1e400", "100", Mm, Mm, Overflow, ""},
+                    ErrorCase{"HugeExponent", "9e99999999999", "1", Mm, Mm, Overflow, ""},
+                    ErrorCase{"TinyExponentIsZero", "9e-99999999999", "1", Mm, Mm,
+                              Lines("0 arc min", Good), ""},
+                    ErrorCase{"UnitStepBeyondDouble", "1e308", "100", In, Mm, Overflow, ""},
+                    ErrorCase{"FormulaBeyondDouble", "1e300", "1e-300", Mm, Mm, Overflow, ""},
+                    ErrorCase{"RoundingBeyondDouble", "1e306", "1", Mm, Mm, Overflow, ""},
+                    ErrorCase{"UnitCodeOutOfRange", "1", "1", 7, Mm, Er3, "ER3"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
-TEST(PendingError, StaysUntilClearAndIsReplacedByAnEmptyEntry)
-{
+TEST(PendingError, StaysUntilClearAndIsReplacedByAnEmptyEntry) {
     BacklashCalculation calculation;
     EXPECT_EQ(calculation.Calculate("0.01", "100"), Er3);
 
@@ -170,8 +165,7 @@ TEST(PendingError, StaysUntilClearAndIsReplacedByAnEmptyEntry)
     EXPECT_EQ(calculation.Calculate("0.01", "100"), Lines("0.34 arc min", Good));
 }
 
-TEST(Conversion, ManyDigitsBeyondDoubleOverflowAndManyLeadingZerosReadAsZero)
-{
+TEST(Conversion, ManyDigitsBeyondDoubleOverflowAndManyLeadingZerosReadAsZero) {
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);
@@ -182,8 +176,7 @@ TEST(Conversion, ManyDigitsBeyondDoubleOverflowAndManyLeadingZerosReadAsZero)
     EXPECT_EQ(calculation.Calculate(std::string_view("1\0", 2), "1"), Mismatch);
 }
 
-TEST(PendingError, ArithmeticFaultsLeaveNothingBehind)
-{
+TEST(PendingError, ArithmeticFaultsLeaveNothingBehind) {
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);
@@ -194,8 +187,7 @@ TEST(PendingError, ArithmeticFaultsLeaveNothingBehind)
     }
 }
 
-TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne)
-{
+TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne) {
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);
@@ -212,8 +204,7 @@ TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne)
 // neither reject "0.01" nor print "0,34".
 class DecimalCommaLocale : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previous_ = std::setlocale(LC_ALL, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"}) {
             if (std::setlocale(LC_ALL, name) && *std::localeconv()->decimal_point == ',')
@@ -227,8 +218,7 @@ private:
     std::string previous_;
 };
 
-TEST_F(DecimalCommaLocale, ReadsAndWritesWithAPoint)
-{
+TEST_F(DecimalCommaLocale, ReadsAndWritesWithAPoint) {
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);

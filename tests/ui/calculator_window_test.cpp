@@ -1,0 +1,501 @@
+#include "calc/backlash.h"
+#include "platform/program.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/main_windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+
+#include <memory>
+
+class CalculatorWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsAreLaidOut_data();
+    void controlsAreLaidOut();
+    void windowIsCentredWithItsClientAreaBelowTheMenu();
+    void menusCarryTheirCaptions();
+    void startsEmptyWithTheFocusInTheDeflectionEntry();
+    void tabVisitsEntriesOptionsAndButtonsInOrder();
+
+    void calculateShowsTheLines_data();
+    void calculateShowsTheLines();
+    void optionGroupsAreIndependent();
+    void typeMismatchChangesOnlyTheFirstLine();
+    void errorStaysUntilClear();
+    void clearEmptiesEntriesAndLinesAndKeepsUnits();
+
+    void enterAndSpacePressOnlyTheFocusedButton_data();
+    void enterAndSpacePressOnlyTheFocusedButton();
+    void escapeAndEnterInAnEntryPressNothing();
+    void altCMovesTheFocusAndPressesNothing();
+
+    void endingTheProgram_data();
+    void endingTheProgram();
+    void helpMenuOpensOneOfEachWindow();
+
+private:
+    template <class T> T* Find(const char* name) const {
+        auto* child = windows_->Calculator().findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QString Line(int number) const {
+        return Find<QLabel>(QStringLiteral("Label%1").arg(number).toLatin1().constData())->text();
+    }
+    void Type(const char* entry, const QString& text) const {
+        auto* edit = Find<QLineEdit>(entry);
+        edit->clear();
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(edit, c.toLatin1());
+            else // QTest has no key code for it: send the character as typed text
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+    void ClickOption(const char* name) const {
+        QTest::mouseClick(Find<QRadioButton>(name), Qt::LeftButton);
+    }
+    void ClickButton(const char* name) const {
+        QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
+    }
+
+    std::unique_ptr<calc::BacklashCalculation> calculation_;
+    std::unique_ptr<ui::MainWindows> windows_;
+    std::unique_ptr<platform::ScopedEndProgramOverride> endProgram_;
+    int programEnds_ = 0;
+};
+
+void CalculatorWindowTest::init() {
+    programEnds_ = 0;
+    endProgram_ = std::make_unique<platform::ScopedEndProgramOverride>([this] { ++programEnds_; });
+    calculation_ = std::make_unique<calc::BacklashCalculation>();
+    windows_ = std::make_unique<ui::MainWindows>(*calculation_);
+    windows_->Start();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Calculator()));
+    QApplication::setActiveWindow(&windows_->Calculator());
+}
+
+void CalculatorWindowTest::cleanup() {
+    windows_.reset();
+    calculation_.reset();
+    endProgram_.reset();
+}
+
+void CalculatorWindowTest::controlsAreLaidOut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points"); // 0: the default font
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour"); // invalid: the default colour
+
+    const QColor standard;
+    const auto row = [](const char* name, const char* parent, QRect twips, const char* text,
+                        double points, bool bold, QColor colour) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << twips
+                            << QString::fromLatin1(text) << points << bold << colour;
+    };
+    row("Label4", "client", {0, 0, 7695, 615}, "Skarvel Calculator", 18, true, standard);
+    row("Frame1", "client", {240, 600, 2655, 1095}, "ENTER DEFLECTION AMOUNT", 0, false, standard);
+    row("Text1", "Frame1", {360, 360, 1815, 375}, "", 12, false, standard);
+    row("Frame2", "client", {2880, 600, 1935, 1095}, "MEASURMENT TYPE", 0, false, standard);
+    row("Option1", "Frame2", {120, 240, 975, 255}, "Inches", 0, false, standard);
+    row("Option2", "Frame2", {120, 480, 1215, 255}, "Centimeters", 0, false, standard);
+    row("Option3", "Frame2", {120, 720, 1095, 255}, "Millimeters", 0, false, standard);
+    row("Frame3", "client", {240, 1920, 2655, 1095}, "ENTER DISTANCE AMOUNT", 0, false, standard);
+    row("Text2", "Frame3", {360, 360, 1815, 375}, "", 12, false, standard);
+    row("Frame4", "client", {2880, 1920, 1935, 1095}, "MEASURMENT TYPE", 0, false, standard);
+    row("Option4", "Frame4", {120, 240, 975, 255}, "Inches", 0, false, standard);
+    row("Option5", "Frame4", {120, 480, 1335, 195}, "Centimeters", 0, false, standard);
+    row("Option6", "Frame4", {120, 720, 1095, 195}, "Millimeters", 0, false, standard);
+    row("Command1", "client", {5400, 720, 1575, 495}, "&Calculate", 0, false, standard);
+    row("Command2", "client", {5400, 1560, 1575, 495}, "&Clear", 0, false, standard);
+    row("Command3", "client", {5400, 2400, 1575, 495}, "&Close", 0, false, standard);
+    row("Frame5", "client", {240, 3120, 6855, 2295}, "", 0, false, standard);
+    row("Label5", "Frame5", {2640, 0, 1815, 255}, "CALCULATION RESULT", 0, false, standard);
+    row("Label1", "Frame5", {120, 240, 6615, 615}, "", 18, true, QColor(0, 0, 255));
+    row("Label2", "Frame5", {120, 960, 6615, 495}, "", 18, true, QColor(0, 0, 192));
+    row("Label3", "Frame5", {120, 1440, 6615, 615}, "", 18, true, QColor(0, 0, 128));
+}
+
+void CalculatorWindowTest::controlsAreLaidOut() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+
+    auto* control = Find<QWidget>(name.toLatin1().constData());
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QVERIFY(control->isVisible());
+    QVERIFY(control->isEnabled());
+
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else if (auto* frame = qobject_cast<QGroupBox*>(control))
+        shown = frame->title();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    else if (auto* entry = qobject_cast<QLineEdit*>(control))
+        shown = entry->text();
+    QCOMPARE(shown, text);
+
+    const QFont font = control->font();
+    QCOMPARE(font.pointSizeF(), points > 0 ? points : QApplication::font().pointSizeF());
+    QCOMPARE(font.bold(), bold);
+    if (colour.isValid())
+        QCOMPARE(control->palette().color(QPalette::WindowText), colour);
+
+    // The caption must fit its box in the font the window really uses.
+    if (!shown.isEmpty()) {
+        // The ink of the text, without the blank side bearing of its last
+        // glyph; one column of anti-aliased edge may touch the border.
+        int needed = QFontMetrics(font).tightBoundingRect(QString(shown).remove('&')).right();
+        if (qobject_cast<QRadioButton*>(control)) {
+            const QStyle* style = control->style();
+            needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
+                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control);
+        }
+        QVERIFY2(needed <= control->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                            .arg(name)
+                                                            .arg(needed)
+                                                            .arg(control->width())));
+    }
+}
+
+void CalculatorWindowTest::windowIsCentredWithItsClientAreaBelowTheMenu() {
+    ui::CalculatorWindow& window = windows_->Calculator();
+    QCOMPARE(window.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Halvorne, LLC"));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    auto* client = window.centralWidget();
+    QCOMPARE(client->size(), QSize(7365 / 15, 5640 / 15));
+    QCOMPARE(client->y(), window.menuBar()->height());
+
+    const QRect screen = window.screen()->geometry();
+    const QRect outer = window.frameGeometry();
+    QVERIFY(qAbs(outer.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(outer.center().y() - screen.center().y()) <= 1);
+}
+
+void CalculatorWindowTest::menusCarryTheirCaptions() {
+    const auto* file = Find<QMenu>("mnufile");
+    const auto* help = Find<QMenu>("mnuhelp");
+    QCOMPARE(file->title(), QStringLiteral("&file"));
+    QCOMPARE(help->title(), QStringLiteral("&help"));
+
+    QStringList fileItems;
+    for (const QAction* action : file->actions())
+        fileItems << action->objectName() + "=" + action->text();
+    QCOMPARE(fileItems, QStringList{"mnuexit=&exit"});
+
+    QStringList helpItems;
+    for (const QAction* action : help->actions()) {
+        helpItems << action->objectName() + "=" + (action->isSeparator() ? "-" : action->text());
+        QVERIFY(action->shortcut().isEmpty());
+        QVERIFY(action->isEnabled() && action->isVisible() && !action->isChecked());
+    }
+    QCOMPARE(helpItems, (QStringList{"mnucontents=&contents", "mnulinecont=-", "mnuabout=&about"}));
+}
+
+void CalculatorWindowTest::startsEmptyWithTheFocusInTheDeflectionEntry() {
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    for (const char* option : {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6"})
+        QVERIFY2(!Find<QRadioButton>(option)->isChecked(), option);
+    for (int line = 1; line <= 3; ++line)
+        QCOMPARE(Line(line), QString());
+    QCOMPARE(Find<QLineEdit>("Text2")->text(), QString());
+}
+
+void CalculatorWindowTest::tabVisitsEntriesOptionsAndButtonsInOrder() {
+    // With one option chosen in each group, Tab stops on the group's chosen
+    // option and the arrow keys move within the group.
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    ClickOption("Option2");
+    ClickOption("Option6");
+    Find<QWidget>("Text1")->setFocus();
+
+    const QStringList expected = {"Option2",  "Text2",    "Option6", "Command1",
+                                  "Command2", "Command3", "Text1"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void CalculatorWindowTest::calculateShowsTheLines_data() {
+    QTest::addColumn<QString>("deflection");
+    QTest::addColumn<QString>("deflectionUnit");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("distanceUnit");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("good") << "0.01"
+                          << "Option3"
+                          << "100"
+                          << "Option6" << QStringList{"0.34 arc min", "The Drive is Good", ""};
+    QTest::newRow("replace, inches and centimetres")
+        << "0.004"
+        << "Option1"
+        << "10"
+        << "Option5" << QStringList{"3.49 arc min", "The Drive Needs Replaced", ""};
+    QTest::newRow("everything empty reports the distance")
+        << ""
+        << ""
+        << ""
+        << "" << QStringList{"ERROR 18", "NO DISTANCE VALUE GIVEN", "CLICK CLEAR TO CONTINUE"};
+    QTest::newRow("no deflection")
+        << ""
+        << "Option3"
+        << "100"
+        << "Option6"
+        << QStringList{"ERROR 17", "NO DEFECTION VALUE GIVEN", "CLICK CLEAR TO CONTINUE"};
+    QTest::newRow("no units") << "0.01"
+                              << ""
+                              << "100"
+                              << ""
+                              << QStringList{"ERROR 19", "NO DEFECTION MEASURMENT TYPE",
+                                             "CLICK CLEAR TO CONTINUE"};
+    QTest::newRow("no distance unit")
+        << "0.01"
+        << "Option2"
+        << "100"
+        << "" << QStringList{"ERROR 20", "NO DISTANCE MEASURMENT TYPE", "CLICK CLEAR TO CONTINUE"};
+    QTest::newRow("zero distance") << "0.01"
+                                   << "Option3"
+                                   << "0"
+                                   << "Option6" << QStringList{"Division by zero", "", ""};
+    QTest::newRow("non-ASCII text") << "0.01"
+                                    << "Option3" << QString::fromUtf8("１００ µm") << "Option6"
+                                    << QStringList{"Type mismatch", "", ""};
+}
+
+void CalculatorWindowTest::calculateShowsTheLines() {
+    QFETCH(QString, deflection);
+    QFETCH(QString, deflectionUnit);
+    QFETCH(QString, distance);
+    QFETCH(QString, distanceUnit);
+    QFETCH(QStringList, lines);
+
+    Type("Text1", deflection);
+    if (!deflectionUnit.isEmpty())
+        ClickOption(deflectionUnit.toLatin1().constData());
+    Type("Text2", distance);
+    if (!distanceUnit.isEmpty())
+        ClickOption(distanceUnit.toLatin1().constData());
+    ClickButton("Command1");
+
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}), lines);
+}
+
+void CalculatorWindowTest::optionGroupsAreIndependent() {
+    ClickOption("Option3");
+    QVERIFY(Find<QRadioButton>("Option3")->isChecked());
+    for (const char* option : {"Option4", "Option5", "Option6"})
+        QVERIFY2(!Find<QRadioButton>(option)->isChecked(), option);
+
+    ClickOption("Option4");
+    ClickOption("Option1");
+    QVERIFY(Find<QRadioButton>("Option1")->isChecked());
+    QVERIFY(!Find<QRadioButton>("Option3")->isChecked());
+    QVERIFY(Find<QRadioButton>("Option4")->isChecked());
+
+    // The choices reached the calculation: inches over inches.
+    Type("Text1", "0.0001");
+    Type("Text2", "1");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("0.34 arc min"));
+
+    // Choosing by keyboard counts too.
+    Find<QRadioButton>("Option4")->setFocus();
+    QTest::keyClick(Find<QRadioButton>("Option4"), Qt::Key_Down);
+    QVERIFY(Find<QRadioButton>("Option5")->isChecked());
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("0.87 arc min")); // 0.0001 in over 1 cm
+}
+
+void CalculatorWindowTest::typeMismatchChangesOnlyTheFirstLine() {
+    ClickOption("Option3");
+    ClickOption("Option6");
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    Type("Text1", "abc");
+    ClickButton("Command1");
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}),
+             (QStringList{"Type mismatch", "The Drive is Good", ""}));
+
+    // Nothing is left pending: good numbers calculate again at once.
+    Type("Text1", "0.1");
+    ClickButton("Command1");
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}),
+             (QStringList{"3.44 arc min", "The Drive Needs Replaced", ""}));
+}
+
+void CalculatorWindowTest::errorStaysUntilClear() {
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("ERROR 19"));
+
+    ClickOption("Option3");
+    ClickOption("Option6");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("ERROR 19"));
+    QCOMPARE(Line(3), QStringLiteral("CLICK CLEAR TO CONTINUE"));
+
+    ClickButton("Command2");
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}),
+             (QStringList{"0.34 arc min", "The Drive is Good", ""}));
+}
+
+void CalculatorWindowTest::clearEmptiesEntriesAndLinesAndKeepsUnits() {
+    ClickOption("Option3");
+    ClickOption("Option6");
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("0.34 arc min"));
+
+    ClickButton("Command2");
+    QCOMPARE(Find<QLineEdit>("Text1")->text(), QString());
+    QCOMPARE(Find<QLineEdit>("Text2")->text(), QString());
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}), (QStringList{"", "", ""}));
+    QVERIFY(Find<QRadioButton>("Option3")->isChecked());
+    QVERIFY(Find<QRadioButton>("Option6")->isChecked());
+
+    Type("Text1", "0.1");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("3.44 arc min"));
+}
+
+void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton() {
+    QFETCH(int, key);
+    auto* calculate = Find<QPushButton>("Command1");
+    calculate->setFocus();
+    QTest::keyClick(calculate, Qt::Key(key));
+    QTRY_COMPARE(Line(1), QStringLiteral("ERROR 18"));
+
+    auto* clear = Find<QPushButton>("Command2");
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key(key));
+    QTRY_COMPARE(Line(1), QString());
+    QCOMPARE(programEnds_, 0);
+
+    auto* close = Find<QPushButton>("Command3");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key(key));
+    QTRY_COMPARE(programEnds_, 1);
+}
+
+void CalculatorWindowTest::escapeAndEnterInAnEntryPressNothing() {
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(Find<QWidget>("Text1"), key);
+        QTest::keyClick(&windows_->Calculator(), key);
+    }
+    QTest::qWait(50);
+    QCOMPARE(Line(1), QString());
+    QCOMPARE(programEnds_, 0);
+    QVERIFY(windows_->Calculator().isVisible());
+}
+
+void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited.mid(0, 3), (QStringList{"Command1", "Command2", "Command3"}));
+    QCOMPARE(visited[3], QStringLiteral("Command1"));
+    QCOMPARE(Line(1), QString());
+    QCOMPARE(programEnds_, 0);
+}
+
+void CalculatorWindowTest::endingTheProgram_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close button") << "Command3";
+    QTest::newRow("file > exit") << "mnuexit";
+    QTest::newRow("title bar") << "title bar";
+}
+
+void CalculatorWindowTest::endingTheProgram() {
+    QFETCH(QString, how);
+    // With the help window hidden and the About box shown, one request ends it all.
+    windows_->Help().Show();
+    windows_->Help().Loaded()->hide();
+    windows_->About().Show();
+
+    if (how == "Command3")
+        ClickButton("Command3");
+    else if (how == "mnuexit")
+        Find<QAction>("mnuexit")->trigger();
+    else
+        windows_->Calculator().close();
+    QCOMPARE(programEnds_, 1);
+}
+
+void CalculatorWindowTest::helpMenuOpensOneOfEachWindow() {
+    Find<QAction>("mnucontents")->trigger();
+    Find<QAction>("mnucontents")->trigger();
+    Find<QAction>("mnuabout")->trigger();
+    Find<QAction>("mnuabout")->trigger();
+
+    int help = 0;
+    int about = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        help += window->objectName() == "Form3";
+        about += window->objectName() == "Form2";
+    }
+    QCOMPARE(help, 1);
+    QCOMPARE(about, 1);
+    QVERIFY(windows_->Help().Loaded()->isVisible());
+    QVERIFY(windows_->About().Loaded()->isVisible());
+    // Neither window has an owner: the calculator stays usable beside them.
+    QVERIFY(!windows_->Help().Loaded()->parentWidget());
+    QVERIFY(!windows_->About().Loaded()->parentWidget());
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("ERROR 18"));
+}
+
+SKARVEL_WINDOW_TEST_MAIN(CalculatorWindowTest)
+#include "calculator_window_test.moc"
