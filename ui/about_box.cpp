@@ -17,7 +17,7 @@ constexpr int ClientHeightTwips = 4425;
 // The maker's contact block.
 constexpr const char* MakerPostalBox = "P.O. Box 1024";
 constexpr const char* MakerCityLine = "Springfield, OH 45501";
-constexpr const char* MakerEmail = "service@halvorne.example";
+constexpr const char* MakerEmail = "info@halvorne.example";
 
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const char* text, int left, int top,
                   int width, int height) {

@@ -1,0 +1,310 @@
+#include "calc/backlash.h"
+#include "help/figures.h"
+#include "help/topics.h"
+#include "platform/controls.h"
+#include "platform/program.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/main_windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// The help window as a user meets it: opened from the calculator's help menu.
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstOpeningShowsThePromptAndNoTopic();
+    void controlsAreLaidOut_data();
+    void controlsAreLaidOut();
+    void picturesShowTheirFiguresUnscaled();
+
+    void choosingATopicShowsItsPage_data();
+    void choosingATopicShowsItsPage();
+    void topicsCanBeChosenByKeyboard();
+
+    void closeHidesAndKeepsEverything();
+    void titleBarCloseDestroysAndTheNextOpeningIsFresh();
+    void openingTwiceGivesOneWindow();
+    void resizingMovesNothing();
+    void keysMoveTheFocusAndPressNothing();
+
+private:
+    void OpenHelp() const { windows_->Calculator().findChild<QAction*>("mnucontents")->trigger(); }
+    QWidget* Window() const { return windows_->Help().Loaded(); }
+    template <class T> T* Find(const QString& name) const {
+        auto* child = Window()->findChild<T*>(name);
+        if (!child)
+            qFatal("no control %s", qPrintable(name));
+        return child;
+    }
+    QListWidget* List() const { return Find<QListWidget>("List1"); }
+    void ClickTopic(int position) const {
+        const QRect item = List()->visualItemRect(List()->item(position));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, item.center());
+    }
+    // The figure shown, if any; fails the test when more than one is shown.
+    std::optional<int> ShownFigure() const {
+        std::optional<int> shown;
+        for (int n = 1; n <= 7; ++n) {
+            if (Find<QLabel>(QStringLiteral("Image%1").arg(n))->isVisible()) {
+                if (shown)
+                    qFatal("figures %d and %d shown at once", *shown, n);
+                shown = n;
+            }
+        }
+        return shown;
+    }
+    static bool IsCentred(const QWidget& window) {
+        const QRect screen = window.screen()->geometry();
+        const QRect outer = window.frameGeometry();
+        return qAbs(outer.center().x() - screen.center().x()) <= 1 &&
+               qAbs(outer.center().y() - screen.center().y()) <= 1;
+    }
+
+    std::unique_ptr<platform::ScopedEndProgramOverride> endProgram_;
+    std::unique_ptr<calc::BacklashCalculation> calculation_;
+    std::unique_ptr<ui::MainWindows> windows_;
+};
+
+void HelpWindowTest::init() {
+    endProgram_ = std::make_unique<platform::ScopedEndProgramOverride>([] {});
+    calculation_ = std::make_unique<calc::BacklashCalculation>();
+    windows_ = std::make_unique<ui::MainWindows>(*calculation_);
+    windows_->Start();
+    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Calculator()));
+    QVERIFY(!Window()); // built only when first asked for
+    OpenHelp();
+    QVERIFY(Window());
+    QVERIFY(QTest::qWaitForWindowExposed(Window()));
+    QApplication::setActiveWindow(Window());
+}
+
+void HelpWindowTest::cleanup() {
+    windows_.reset();
+    calculation_.reset();
+    endProgram_.reset();
+}
+
+void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
+    QCOMPARE(Window()->objectName(), QStringLiteral("Form3"));
+    QCOMPARE(Window()->windowTitle(), QStringLiteral("SKARVEL HELP FILE"));
+    QVERIFY(!Window()->parentWidget());
+    QVERIFY(IsCentred(*Window()));
+
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
+    QCOMPARE(Find<QLabel>("Label3")->text(),
+             QString(14, ' ') + "<<<<< select a topic from the list >>>>>");
+
+    QStringList entries;
+    for (int i = 0; i < List()->count(); ++i)
+        entries << List()->item(i)->text();
+    QCOMPARE(entries,
+             (QStringList{"1)  Overview", "2)  Getting started", "3)  Dial indicator placement",
+                          "4)  Taking a measurment", "5)  Measurment type",
+                          "6)  Entering measured data", "7)  Calculating entered data",
+                          "8)  Viewing calculated results", "9)  Formula used"}));
+    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(ShownFigure(), std::nullopt);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+}
+
+void HelpWindowTest::controlsAreLaidOut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points"); // 0: the default font
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("List1") << "List1" << QRect(480, 960, 2295, 5130) << "" << 0.0 << false;
+    QTest::newRow("Label2") << "Label2" << QRect(2880, 480, 3975, 495) << "ROBOT SKARVEL HELP"
+                            << 8.25 << true;
+    QTest::newRow("Label3") << "Label3" << QRect(2880, 1080, 4095, 2295)
+                            << QString(14, ' ') + "<<<<< select a topic from the list >>>>>" << 0.0
+                            << false;
+    QTest::newRow("Command2") << "Command2" << QRect(3600, 6480, 1335, 375) << "print" << 0.0
+                              << false;
+    QTest::newRow("Command1") << "Command1" << QRect(5280, 6480, 1335, 375) << "close" << 0.0
+                              << false;
+}
+
+void HelpWindowTest::controlsAreLaidOut() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+
+    QCOMPARE(Window()->size(), QSize(7320 / 15, 7290 / 15));
+    auto* control = Find<QWidget>(name);
+    QCOMPARE(control->parentWidget(), Window());
+    QCOMPARE(control->geometry(),
+             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(control->font().pointSizeF(), points > 0 ? points : QApplication::font().pointSizeF());
+    QCOMPARE(control->font().bold(), bold);
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+    }
+}
+
+void HelpWindowTest::picturesShowTheirFiguresUnscaled() {
+    const QPoint places[] = {{3480, 3600}, {3000, 3360}, {3240, 3240}, {3960, 3960},
+                             {3600, 3240}, {3600, 3240}, {2880, 3720}};
+    for (const help::Figure& figure : help::FigureCatalogue()) {
+        auto* image = Find<QLabel>(QStringLiteral("Image%1").arg(figure.number));
+        const QPoint at = places[figure.number - 1] / 15;
+        QCOMPARE(image->geometry(), QRect(at, QSize(figure.width, figure.height)));
+        QVERIFY(!image->hasScaledContents());
+        const QPixmap picture = image->pixmap();
+        QVERIFY2(!picture.isNull(), qPrintable(image->objectName()));
+        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(figure.width, figure.height));
+    }
+    // The list's grey and the title in the highlight colour.
+    QCOMPARE(List()->palette().color(QPalette::Base), QColor(224, 224, 224));
+    auto* title = Find<QLabel>("Label2");
+    QCOMPARE(title->foregroundRole(), QPalette::Highlight);
+    QCOMPARE(title->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void HelpWindowTest::choosingATopicShowsItsPage_data() {
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<int>("figure"); // 0: none
+
+    QTest::newRow("taking a measurement") << QList<int>{3} << 3;
+    QTest::newRow("overview after it keeps figure 3") << QList<int>{3, 0} << 3;
+    QTest::newRow("overview first shows none") << QList<int>{0} << 0;
+    QTest::newRow("formula hides all") << QList<int>{6, 8} << 0;
+    QTest::newRow("a topic after the formula") << QList<int>{8, 1} << 1;
+    QTest::newRow("each topic its own figure") << QList<int>{1, 2, 3, 4, 5, 6, 7} << 7;
+    QTest::newRow("same topic twice") << QList<int>{4, 4} << 4;
+}
+
+void HelpWindowTest::choosingATopicShowsItsPage() {
+    QFETCH(QList<int>, positions);
+    QFETCH(int, figure);
+
+    for (const int position : positions)
+        ClickTopic(position);
+
+    const auto topic = help::TopicFor(static_cast<std::int16_t>(positions.back()));
+    QCOMPARE(List()->currentRow(), positions.back());
+    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
+    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+    QCOMPARE(ShownFigure(), figure ? std::optional<int>(figure) : std::nullopt);
+}
+
+void HelpWindowTest::topicsCanBeChosenByKeyboard() {
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Home);
+    QTest::keyClick(List(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("TAKING THE MEASUREMENT"));
+    QCOMPARE(ShownFigure(), std::optional<int>(3));
+    QTest::keyClick(List(), Qt::Key_End);
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("FORMULA"));
+    QCOMPARE(ShownFigure(), std::nullopt);
+}
+
+void HelpWindowTest::closeHidesAndKeepsEverything() {
+    ClickTopic(3);
+    Window()->move(Window()->pos() + QPoint(37, -21));
+    const QPoint placed = Window()->pos();
+    QWidget* const before = Window();
+
+    QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+    QVERIFY(!Window()->isVisible());
+    QCOMPARE(Window(), before); // hidden, not destroyed
+
+    OpenHelp();
+    QCOMPARE(Window(), before);
+    QVERIFY(Window()->isVisible());
+    QCOMPARE(Window()->pos(), placed);
+    QCOMPARE(List()->count(), 9);
+    QCOMPARE(List()->currentRow(), 3);
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("TAKING THE MEASUREMENT"));
+    QCOMPARE(ShownFigure(), std::optional<int>(3));
+}
+
+void HelpWindowTest::titleBarCloseDestroysAndTheNextOpeningIsFresh() {
+    ClickTopic(5);
+    Window()->move(Window()->pos() + QPoint(50, 50));
+    QPointer<QWidget> before = Window();
+
+    QVERIFY(Window()->close());
+    QVERIFY(!Window()); // unloaded at once
+    QTRY_VERIFY(!before);
+
+    OpenHelp();
+    QVERIFY(QTest::qWaitForWindowExposed(Window()));
+    QVERIFY(IsCentred(*Window()));
+    QCOMPARE(List()->count(), 9);
+    QVERIFY(List()->selectedItems().isEmpty());
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
+    QCOMPARE(ShownFigure(), std::nullopt);
+}
+
+void HelpWindowTest::openingTwiceGivesOneWindow() {
+    QWidget* const first = Window();
+    first->move(first->pos() + QPoint(10, 10));
+    const QPoint placed = first->pos();
+    OpenHelp();
+    QCOMPARE(Window(), first);
+    QCOMPARE(first->pos(), placed); // not centred again
+    int helpWindows = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        helpWindows += window->objectName() == "Form3";
+    QCOMPARE(helpWindows, 1);
+}
+
+void HelpWindowTest::resizingMovesNothing() {
+    QVERIFY(Window()->windowFlags() & Qt::WindowMaximizeButtonHint ||
+            Window()->windowFlags() == Qt::Window);
+    QMap<QString, QRect> before;
+    for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        before[child->objectName()] = child->geometry();
+    Window()->showMaximized();
+    Window()->resize(900, 800);
+    QTest::qWait(20);
+    for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(child->geometry(), before[child->objectName()]);
+}
+
+void HelpWindowTest::keysMoveTheFocusAndPressNothing() {
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"Command2", "Command1", "List1"}));
+
+    // Enter and Esc in the list press neither button: the window stays.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(List(), key);
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(Window() && Window()->isVisible());
+
+    // Enter on close presses it.
+    Find<QPushButton>("Command1")->setFocus();
+    QTest::keyClick(Find<QPushButton>("Command1"), Qt::Key_Return);
+    QTRY_VERIFY(!Window()->isVisible());
+}
+
+SKARVEL_WINDOW_TEST_MAIN(HelpWindowTest)
+#include "help_window_test.moc"
