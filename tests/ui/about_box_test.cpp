@@ -1,7 +1,5 @@
-#include "calc/backlash.h"
-#include "platform/program.h"
 #include "tests/support/qt_test_main.h"
-#include "ui/main_windows.h"
+#include "tests/support/running_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,32 +33,16 @@ private slots:
     void calculatorAndHelpWorkBesideIt();
 
 private:
-    void OpenAbout() const { windows_->Calculator().findChild<QAction*>("mnuabout")->trigger(); }
-    QWidget* Box() const { return windows_->About().Loaded(); }
-    template <class T> T* Find(const QString& name) const {
-        auto* child = Box()->findChild<T*>(name);
-        if (!child)
-            qFatal("no control %s", qPrintable(name));
-        return child;
-    }
-    static bool IsCentred(const QWidget& window) {
-        const QRect screen = window.screen()->geometry();
-        const QRect outer = window.frameGeometry();
-        return qAbs(outer.center().x() - screen.center().x()) <= 1 &&
-               qAbs(outer.center().y() - screen.center().y()) <= 1;
-    }
+    void OpenAbout() { program_->Calculator().findChild<QAction*>("mnuabout")->trigger(); }
+    QWidget* Box() { return program_->Windows().About().Loaded(); }
+    template <class T> T* Find(const QString& name) { return FindControl<T>(Box(), name); }
 
-    std::unique_ptr<platform::ScopedEndProgramOverride> endProgram_;
-    std::unique_ptr<calc::BacklashCalculation> calculation_;
-    std::unique_ptr<ui::MainWindows> windows_;
+    std::unique_ptr<RunningProgram> program_;
 };
 
 void AboutBoxTest::init() {
-    endProgram_ = std::make_unique<platform::ScopedEndProgramOverride>([] {});
-    calculation_ = std::make_unique<calc::BacklashCalculation>();
-    windows_ = std::make_unique<ui::MainWindows>(*calculation_);
-    windows_->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Calculator()));
+    program_ = std::make_unique<RunningProgram>();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->Calculator()));
     QVERIFY(!Box());
     OpenAbout();
     QVERIFY(Box());
@@ -69,9 +51,7 @@ void AboutBoxTest::init() {
 }
 
 void AboutBoxTest::cleanup() {
-    windows_.reset();
-    calculation_.reset();
-    endProgram_.reset();
+    program_.reset();
 }
 
 void AboutBoxTest::opensCentredWithTheFocusOnClose() {
@@ -81,7 +61,7 @@ void AboutBoxTest::opensCentredWithTheFocusOnClose() {
     QVERIFY(!Box()->parentWidget());
     QVERIFY(!(Box()->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(Box()->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(IsCentred(*Box()));
+    QVERIFY(IsCentredOnScreen(*Box()));
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Command1"));
 
     // Close is the only control that takes the focus: Tab leaves it there.
@@ -202,10 +182,7 @@ void AboutBoxTest::openingAgainBringsTheSameWindowWhereItIs() {
     OpenAbout();
     QCOMPARE(Box(), first);
     QCOMPARE(Box()->pos(), placed);
-    int boxes = 0;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        boxes += window->objectName() == "Form2";
-    QCOMPARE(boxes, 1);
+    QCOMPARE(CountWindows("Form2"), 1);
 }
 
 void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred_data() {
@@ -239,7 +216,7 @@ void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred() {
     QVERIFY(!Box());
     OpenAbout();
     QVERIFY(QTest::qWaitForWindowExposed(Box()));
-    QVERIFY(IsCentred(*Box()));
+    QVERIFY(IsCentredOnScreen(*Box()));
 }
 
 void AboutBoxTest::escapePressesNothing() {
@@ -261,7 +238,7 @@ void AboutBoxTest::resizingMovesNothing() {
 }
 
 void AboutBoxTest::calculatorAndHelpWorkBesideIt() {
-    ui::CalculatorWindow& calculator = windows_->Calculator();
+    ui::CalculatorWindow& calculator = program_->Calculator();
     calculator.findChild<QRadioButton*>("Option3")->click();
     calculator.findChild<QRadioButton*>("Option6")->click();
     calculator.findChild<QLineEdit*>("Text1")->setText("0.01");
@@ -270,7 +247,8 @@ void AboutBoxTest::calculatorAndHelpWorkBesideIt() {
     QCOMPARE(calculator.findChild<QLabel*>("Label1")->text(), QStringLiteral("0.34 arc min"));
 
     calculator.findChild<QAction*>("mnucontents")->trigger();
-    QVERIFY(windows_->Help().Loaded() && windows_->Help().Loaded()->isVisible());
+    QVERIFY(program_->Windows().Help().Loaded() &&
+            program_->Windows().Help().Loaded()->isVisible());
     QVERIFY(Box()->isVisible());
 }
 

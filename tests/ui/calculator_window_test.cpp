@@ -1,7 +1,5 @@
-#include "calc/backlash.h"
-#include "platform/program.h"
 #include "tests/support/qt_test_main.h"
-#include "ui/main_windows.h"
+#include "tests/support/running_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,10 +47,7 @@ private slots:
 
 private:
     template <class T> T* Find(const char* name) const {
-        auto* child = windows_->Calculator().findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return FindControl<T>(&program_->Calculator(), QString::fromLatin1(name));
     }
     QString Line(int number) const {
         return Find<QLabel>(QStringLiteral("Label%1").arg(number).toLatin1().constData())->text();
@@ -75,26 +70,17 @@ private:
         QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
     }
 
-    std::unique_ptr<calc::BacklashCalculation> calculation_;
-    std::unique_ptr<ui::MainWindows> windows_;
-    std::unique_ptr<platform::ScopedEndProgramOverride> endProgram_;
-    int programEnds_ = 0;
+    std::unique_ptr<RunningProgram> program_;
 };
 
 void CalculatorWindowTest::init() {
-    programEnds_ = 0;
-    endProgram_ = std::make_unique<platform::ScopedEndProgramOverride>([this] { ++programEnds_; });
-    calculation_ = std::make_unique<calc::BacklashCalculation>();
-    windows_ = std::make_unique<ui::MainWindows>(*calculation_);
-    windows_->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Calculator()));
-    QApplication::setActiveWindow(&windows_->Calculator());
+    program_ = std::make_unique<RunningProgram>();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->Calculator()));
+    QApplication::setActiveWindow(&program_->Calculator());
 }
 
 void CalculatorWindowTest::cleanup() {
-    windows_.reset();
-    calculation_.reset();
-    endProgram_.reset();
+    program_.reset();
 }
 
 void CalculatorWindowTest::controlsAreLaidOut_data() {
@@ -186,7 +172,7 @@ void CalculatorWindowTest::controlsAreLaidOut() {
 }
 
 void CalculatorWindowTest::windowIsCentredWithItsClientAreaBelowTheMenu() {
-    ui::CalculatorWindow& window = windows_->Calculator();
+    ui::CalculatorWindow& window = program_->Calculator();
     QCOMPARE(window.objectName(), QStringLiteral("Form1"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Halvorne, LLC"));
     QVERIFY(!window.windowIcon().isNull());
@@ -197,10 +183,7 @@ void CalculatorWindowTest::windowIsCentredWithItsClientAreaBelowTheMenu() {
     QCOMPARE(client->size(), QSize(7365 / 15, 5640 / 15));
     QCOMPARE(client->y(), window.menuBar()->height());
 
-    const QRect screen = window.screen()->geometry();
-    const QRect outer = window.frameGeometry();
-    QVERIFY(qAbs(outer.center().x() - screen.center().x()) <= 1);
-    QVERIFY(qAbs(outer.center().y() - screen.center().y()) <= 1);
+    QVERIFY(IsCentredOnScreen(window));
 }
 
 void CalculatorWindowTest::menusCarryTheirCaptions() {
@@ -418,24 +401,24 @@ void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton() {
     clear->setFocus();
     QTest::keyClick(clear, Qt::Key(key));
     QTRY_COMPARE(Line(1), QString());
-    QCOMPARE(programEnds_, 0);
+    QCOMPARE(program_->ProgramEnds(), 0);
 
     auto* close = Find<QPushButton>("Command3");
     close->setFocus();
     QTest::keyClick(close, Qt::Key(key));
-    QTRY_COMPARE(programEnds_, 1);
+    QTRY_COMPARE(program_->ProgramEnds(), 1);
 }
 
 void CalculatorWindowTest::escapeAndEnterInAnEntryPressNothing() {
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(Find<QWidget>("Text1"), key);
-        QTest::keyClick(&windows_->Calculator(), key);
+        QTest::keyClick(&program_->Calculator(), key);
     }
     QTest::qWait(50);
     QCOMPARE(Line(1), QString());
-    QCOMPARE(programEnds_, 0);
-    QVERIFY(windows_->Calculator().isVisible());
+    QCOMPARE(program_->ProgramEnds(), 0);
+    QVERIFY(program_->Calculator().isVisible());
 }
 
 void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
@@ -448,7 +431,7 @@ void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
     QCOMPARE(visited.mid(0, 3), (QStringList{"Command1", "Command2", "Command3"}));
     QCOMPARE(visited[3], QStringLiteral("Command1"));
     QCOMPARE(Line(1), QString());
-    QCOMPARE(programEnds_, 0);
+    QCOMPARE(program_->ProgramEnds(), 0);
 }
 
 void CalculatorWindowTest::endingTheProgram_data() {
@@ -461,17 +444,17 @@ void CalculatorWindowTest::endingTheProgram_data() {
 void CalculatorWindowTest::endingTheProgram() {
     QFETCH(QString, how);
     // With the help window hidden and the About box shown, one request ends it all.
-    windows_->Help().Show();
-    windows_->Help().Loaded()->hide();
-    windows_->About().Show();
+    program_->Windows().Help().Show();
+    program_->Windows().Help().Loaded()->hide();
+    program_->Windows().About().Show();
 
     if (how == "Command3")
         ClickButton("Command3");
     else if (how == "mnuexit")
         Find<QAction>("mnuexit")->trigger();
     else
-        windows_->Calculator().close();
-    QCOMPARE(programEnds_, 1);
+        program_->Calculator().close();
+    QCOMPARE(program_->ProgramEnds(), 1);
 }
 
 void CalculatorWindowTest::helpMenuOpensOneOfEachWindow() {
@@ -480,19 +463,13 @@ void CalculatorWindowTest::helpMenuOpensOneOfEachWindow() {
     Find<QAction>("mnuabout")->trigger();
     Find<QAction>("mnuabout")->trigger();
 
-    int help = 0;
-    int about = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        help += window->objectName() == "Form3";
-        about += window->objectName() == "Form2";
-    }
-    QCOMPARE(help, 1);
-    QCOMPARE(about, 1);
-    QVERIFY(windows_->Help().Loaded()->isVisible());
-    QVERIFY(windows_->About().Loaded()->isVisible());
+    QCOMPARE(CountWindows("Form3"), 1);
+    QCOMPARE(CountWindows("Form2"), 1);
+    QVERIFY(program_->Windows().Help().Loaded()->isVisible());
+    QVERIFY(program_->Windows().About().Loaded()->isVisible());
     // Neither window has an owner: the calculator stays usable beside them.
-    QVERIFY(!windows_->Help().Loaded()->parentWidget());
-    QVERIFY(!windows_->About().Loaded()->parentWidget());
+    QVERIFY(!program_->Windows().Help().Loaded()->parentWidget());
+    QVERIFY(!program_->Windows().About().Loaded()->parentWidget());
     ClickButton("Command1");
     QCOMPARE(Line(1), QStringLiteral("ERROR 18"));
 }

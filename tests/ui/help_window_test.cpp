@@ -1,10 +1,8 @@
-#include "calc/backlash.h"
 #include "help/figures.h"
 #include "help/topics.h"
 #include "platform/controls.h"
-#include "platform/program.h"
 #include "tests/support/qt_test_main.h"
-#include "ui/main_windows.h"
+#include "tests/support/running_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,14 +39,9 @@ private slots:
     void keysMoveTheFocusAndPressNothing();
 
 private:
-    void OpenHelp() const { windows_->Calculator().findChild<QAction*>("mnucontents")->trigger(); }
-    QWidget* Window() const { return windows_->Help().Loaded(); }
-    template <class T> T* Find(const QString& name) const {
-        auto* child = Window()->findChild<T*>(name);
-        if (!child)
-            qFatal("no control %s", qPrintable(name));
-        return child;
-    }
+    void OpenHelp() const { program_->Calculator().findChild<QAction*>("mnucontents")->trigger(); }
+    QWidget* Window() const { return program_->Windows().Help().Loaded(); }
+    template <class T> T* Find(const QString& name) const { return FindControl<T>(Window(), name); }
     QListWidget* List() const { return Find<QListWidget>("List1"); }
     void ClickTopic(int position) const {
         const QRect item = List()->visualItemRect(List()->item(position));
@@ -66,24 +59,13 @@ private:
         }
         return shown;
     }
-    static bool IsCentred(const QWidget& window) {
-        const QRect screen = window.screen()->geometry();
-        const QRect outer = window.frameGeometry();
-        return qAbs(outer.center().x() - screen.center().x()) <= 1 &&
-               qAbs(outer.center().y() - screen.center().y()) <= 1;
-    }
 
-    std::unique_ptr<platform::ScopedEndProgramOverride> endProgram_;
-    std::unique_ptr<calc::BacklashCalculation> calculation_;
-    std::unique_ptr<ui::MainWindows> windows_;
+    std::unique_ptr<RunningProgram> program_;
 };
 
 void HelpWindowTest::init() {
-    endProgram_ = std::make_unique<platform::ScopedEndProgramOverride>([] {});
-    calculation_ = std::make_unique<calc::BacklashCalculation>();
-    windows_ = std::make_unique<ui::MainWindows>(*calculation_);
-    windows_->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(&windows_->Calculator()));
+    program_ = std::make_unique<RunningProgram>();
+    QVERIFY(QTest::qWaitForWindowExposed(&program_->Calculator()));
     QVERIFY(!Window()); // built only when first asked for
     OpenHelp();
     QVERIFY(Window());
@@ -92,16 +74,14 @@ void HelpWindowTest::init() {
 }
 
 void HelpWindowTest::cleanup() {
-    windows_.reset();
-    calculation_.reset();
-    endProgram_.reset();
+    program_.reset();
 }
 
 void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     QCOMPARE(Window()->objectName(), QStringLiteral("Form3"));
     QCOMPARE(Window()->windowTitle(), QStringLiteral("SKARVEL HELP FILE"));
     QVERIFY(!Window()->parentWidget());
-    QVERIFY(IsCentred(*Window()));
+    QVERIFY(IsCentredOnScreen(*Window()));
 
     QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
     QCOMPARE(Find<QLabel>("Label3")->text(),
@@ -251,7 +231,7 @@ void HelpWindowTest::titleBarCloseDestroysAndTheNextOpeningIsFresh() {
 
     OpenHelp();
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
-    QVERIFY(IsCentred(*Window()));
+    QVERIFY(IsCentredOnScreen(*Window()));
     QCOMPARE(List()->count(), 9);
     QVERIFY(List()->selectedItems().isEmpty());
     QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
@@ -265,10 +245,7 @@ void HelpWindowTest::openingTwiceGivesOneWindow() {
     OpenHelp();
     QCOMPARE(Window(), first);
     QCOMPARE(first->pos(), placed); // not centred again
-    int helpWindows = 0;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        helpWindows += window->objectName() == "Form3";
-    QCOMPARE(helpWindows, 1);
+    QCOMPARE(CountWindows("Form3"), 1);
 }
 
 void HelpWindowTest::resizingMovesNothing() {
