@@ -2,6 +2,7 @@
 
 #include "calc/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace calc {
@@ -112,22 +113,21 @@ ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
 }
 
 ResultLines BacklashCalculation::ErrorReport() const {
-    struct Report {
-        std::string_view code;
-        const char* number;
-        const char* message;
-    };
-    static constexpr Report reports[] = {
-        {"ER1", "ERROR 17", "NO DEFECTION VALUE GIVEN"},
-        {"ER2", "ERROR 18", "NO DISTANCE VALUE GIVEN"},
-        {"ER3", "ERROR 19", "NO DEFECTION MEASURMENT TYPE"},
-        {"ER4", "ERROR 20", "NO DISTANCE MEASURMENT TYPE"},
-    };
-    for (const Report& report : reports) {
-        if (report.code == errorCode_)
-            return ResultLines{{report.number, report.message, "CLICK CLEAR TO CONTINUE"}};
-    }
-    return {};
+    // Pending error code, then the three lines that report it.
+    static constexpr std::array<std::array<std::string_view, 4>, 4> reports{{
+        {"ER1", "ERROR 17", "NO DEFECTION VALUE GIVEN", "CLICK CLEAR TO CONTINUE"},
+        {"ER2", "ERROR 18", "NO DISTANCE VALUE GIVEN", "CLICK CLEAR TO CONTINUE"},
+        {"ER3", "ERROR 19", "NO DEFECTION MEASURMENT TYPE", "CLICK CLEAR TO CONTINUE"},
+        {"ER4", "ERROR 20", "NO DISTANCE MEASURMENT TYPE", "CLICK CLEAR TO CONTINUE"},
+    }};
+    const auto report = std::find_if(reports.begin(), reports.end(),
+                                     [this](const auto& row) { return row[0] == errorCode_; });
+    if (report == reports.end())
+        return {};
+    ResultLines result;
+    for (std::size_t line = 0; line < result.lines.size(); ++line)
+        result.lines[line] = std::string((*report)[line + 1]);
+    return result;
 }
 
 } // namespace calc

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace calc {
@@ -61,11 +62,13 @@ bool MagnitudeAboveOne(std::string_view unsigned_text) {
         const bool negative = !exponentText.empty() && exponentText.front() == '-';
         if (negative)
             exponentText.remove_prefix(1);
-        // Exponents too long for a long are clamped: only the sign matters then.
+        // An exponent too long for a long only matters by its sign.
         long magnitude = 0;
-        for (const char d : exponentText) {
-            magnitude = magnitude > 100000000 ? magnitude : magnitude * 10 + (d - '0');
-        }
+        const auto [end, error] = std::from_chars(
+            exponentText.data(), exponentText.data() + exponentText.size(), magnitude);
+        if (error == std::errc::result_out_of_range)
+            magnitude = std::numeric_limits<long>::max() / 2;
+        static_cast<void>(end);
         exponent = negative ? -magnitude : magnitude;
     }
     return leadingPosition + exponent > 0;

@@ -1,5 +1,7 @@
 #include "help/topics.h"
 
+#include <algorithm>
+
 namespace help {
 namespace {
 
@@ -66,12 +68,12 @@ constexpr std::array<HelpTopic, TopicCount> Topics{{
     {"9)  Formula used", "FORMULA", Formula, FigureRule::HideAll()},
 }};
 
-constexpr std::array<std::string_view, TopicCount> Entries = [] {
+std::array<std::string_view, TopicCount> CollectListEntries() {
     std::array<std::string_view, TopicCount> entries{};
-    for (std::size_t i = 0; i < Topics.size(); ++i)
-        entries[i] = Topics[i].ListEntry;
+    std::transform(Topics.begin(), Topics.end(), entries.begin(),
+                   [](const HelpTopic& topic) { return topic.ListEntry; });
     return entries;
-}();
+}
 
 } // namespace
 
@@ -119,7 +121,8 @@ HelpPage SelectTopic(const HelpPage& page, std::int16_t position) {
 }
 
 const std::array<std::string_view, TopicCount>& ListEntries() {
-    return Entries;
+    static const std::array<std::string_view, TopicCount> entries = CollectListEntries();
+    return entries;
 }
 
 } // namespace help
