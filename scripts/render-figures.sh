@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Redraws every picture in resources/: the icon and help figures 1 to 3 from
+# their SVG sources, figures 4 to 7 from the calculator window itself.
+# Run it after changing a source drawing or the calculator window's look, and
+# commit the PNGs it writes.
+#
+#   scripts/render-figures.sh [BUILD_DIR]     (default: build-figures)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build-figures}
+jobs=${JOBS:-2}
+
+# A build directory of its own needs no tests; an existing one keeps its settings.
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARVEL_BUILD_TESTS=OFF
+fi
+cmake --build "$build_dir" -j "$jobs" --target render-svg capture-figures
+
+render_svg=$build_dir/tools/render-svg
+capture_figures=$build_dir/tools/capture-figures
+grey='#d6d3ce' # rgb(214,211,206), the ground of every help figure
+
+# Figure sizes are those of the help window's picture slots (help/figures.cpp).
+"$render_svg" resources/figures/src/figure1.svg resources/figures/figure1.png 218 130 "$grey"
+"$render_svg" resources/figures/src/figure2.svg resources/figures/figure2.png 271 181 "$grey"
+"$render_svg" resources/figures/src/figure3.svg resources/figures/figure3.png 226 181 "$grey"
+"$render_svg" resources/icons/src/skarvel.svg resources/icons/skarvel.png 64 64
+
+"$capture_figures" resources/figures
+
+echo "Redrawn: resources/icons/skarvel.png, resources/figures/figure1.png ... figure7.png"

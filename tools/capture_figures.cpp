@@ -1,0 +1,200 @@
+// capture-figures OUTPUT_DIR
+//
+// Builds the real calculator window on the offscreen platform, puts it in the
+// states that help figures 4 to 7 show and writes figure4.png to figure7.png
+// into OUTPUT_DIR. The help pictures thereby always show the window as it is
+// built, captions and fonts included.
+
+#include "calc/backlash.h"
+#include "help/figures.h"
+#include "platform/fonts.h"
+#include "ui/calculator_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// The grey of every help picture, which is also the grey of the window's
+// face in the pictures, so a captured part blends into its canvas.
+const QColor FigureGrey(214, 211, 206);
+
+// The caption line sits this far above the bottom edge, as in figures 1 to 3.
+constexpr int CaptionBottomMargin = 3;
+
+[[noreturn]] void Fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+template <class Control> Control& Find(QWidget& window, const char* objectName) {
+    auto* control = window.findChild<Control*>(QString::fromLatin1(objectName));
+    if (control == nullptr)
+        Fail(QStringLiteral("the calculator window has no %1").arg(QLatin1String(objectName)));
+    return *control;
+}
+
+QSize CatalogueSize(int number) {
+    const auto& catalogue = help::FigureCatalogue();
+    const auto* figure =
+        std::find_if(catalogue.begin(), catalogue.end(),
+                     [number](const help::Figure& f) { return f.number == number; });
+    if (figure == catalogue.end())
+        Fail(QStringLiteral("figure %1 is not in the catalogue").arg(number));
+    return {figure->width, figure->height};
+}
+
+// Classic window grey for the controls' faces; text, entry and highlight
+// colours stay as the style has them.
+void UseFigurePalette() {
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, FigureGrey);
+    QApplication::setPalette(palette);
+}
+
+void WaitUntilActive(QWidget& window) {
+    window.activateWindow();
+    QElapsedTimer timer;
+    timer.start();
+    while (!window.isActiveWindow() && timer.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.isActiveWindow())
+        Fail(QStringLiteral("the calculator window did not become active"));
+    QApplication::processEvents();
+}
+
+// The given controls as they lie beside one another, each drawn on its own
+// so that no neighbour overlapping their edges gets into the picture.
+QPixmap Grab(std::initializer_list<QWidget*> controls) {
+    const QRect area = std::accumulate(
+        controls.begin(), controls.end(), QRect(),
+        [](const QRect& sum, const QWidget* control) { return sum | control->geometry(); });
+    QPixmap picture(area.size());
+    picture.fill(FigureGrey);
+    QPainter painter(&picture);
+    for (QWidget* control : controls)
+        painter.drawPixmap(control->geometry().topLeft() - area.topLeft(), control->grab());
+    return picture;
+}
+
+// Lays `picture` onto a grey canvas of the figure's size, centred in the room
+// above the caption line when there is a caption. A picture larger than the
+// canvas keeps its middle.
+QImage Compose(const QPixmap& picture, QSize canvasSize, const std::optional<QString>& caption) {
+    QImage canvas(canvasSize, QImage::Format_RGB32);
+    canvas.fill(FigureGrey);
+
+    const QFont captionFont = platform::SansSerif(8.25);
+    const QFontMetrics metrics(captionFont);
+    const QRect captionLine(0, canvasSize.height() - CaptionBottomMargin - metrics.height(),
+                            canvasSize.width(), metrics.height());
+    const int room = caption ? captionLine.top() : canvasSize.height();
+
+    const QSize pictureSize = picture.size() / picture.devicePixelRatio();
+    QPainter painter(&canvas);
+    painter.drawPixmap((canvasSize.width() - pictureSize.width()) / 2,
+                       (room - pictureSize.height()) / 2, picture);
+    if (caption) {
+        painter.setFont(captionFont);
+        painter.setPen(Qt::black);
+        painter.drawText(captionLine, Qt::AlignHCenter | Qt::AlignTop, *caption);
+    }
+    return canvas;
+}
+
+void Save(const QImage& image, const QDir& directory, int number) {
+    const QString path = directory.filePath(QStringLiteral("figure%1.png").arg(number));
+    if (image.size() != CatalogueSize(number))
+        Fail(QStringLiteral("%1 came out at the wrong size").arg(path));
+    if (!image.save(path, "PNG"))
+        Fail(QStringLiteral("cannot write %1").arg(path));
+    QTextStream(stdout) << path << '\n';
+}
+
+QString Caption(int number) {
+    return QStringLiteral("figure %1").arg(number);
+}
+
+void CaptureFigures(const QDir& directory) {
+    calc::BacklashCalculation calculation;
+    ui::CalculatorWindow window(calculation);
+    window.show();
+    WaitUntilActive(window);
+
+    auto& deflectionEntry = Find<QLineEdit>(window, "Text1");
+    auto& distanceEntry = Find<QLineEdit>(window, "Text2");
+    deflectionEntry.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+
+    // The window as it opens: no unit chosen, empty entries, the text cursor
+    // in the deflection entry.
+    Save(Compose(Find<QGroupBox>(window, "Frame2").grab(), CatalogueSize(4), Caption(4)), directory,
+         4);
+    Save(Compose(Grab({&Find<QGroupBox>(window, "Frame1"), &Find<QGroupBox>(window, "Frame3")}),
+                 CatalogueSize(5), Caption(5)),
+         directory, 5);
+    auto& calculate = Find<QPushButton>(window, "Command1");
+    Save(Compose(Grab({&calculate, &Find<QPushButton>(window, "Command2"),
+                       &Find<QPushButton>(window, "Command3")}),
+                 CatalogueSize(6), Caption(6)),
+         directory, 6);
+
+    // A good drive: 0.001 mm of deflection at 100 mm from the centre.
+    Find<QRadioButton>(window, "Option3").click();
+    Find<QRadioButton>(window, "Option6").click();
+    QTest::keyClicks(&deflectionEntry, QStringLiteral("0.001"));
+    QTest::keyClicks(&distanceEntry, QStringLiteral("100"));
+    QTest::mouseClick(&calculate, Qt::LeftButton);
+    QApplication::processEvents();
+    // The frame is wider than the figure; its middle holds the title and both
+    // result lines, and that is what the figure keeps.
+    auto& result = Find<QGroupBox>(window, "Frame5");
+    Save(Compose(result.grab(), CatalogueSize(7), std::nullopt), directory, 7);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The same pictures on every machine, display or not.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::InstallFonts();
+    // A steady text cursor: a blinking one might be caught while it is off.
+    QApplication::setCursorFlashTime(0);
+    UseFigurePalette();
+
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 2) {
+        QTextStream(stderr) << "usage: capture-figures OUTPUT_DIR\n";
+        return 1;
+    }
+    const QDir directory(args.at(1));
+    if (!directory.exists()) {
+        QTextStream(stderr) << "capture-figures: no such directory " << args.at(1) << '\n';
+        return 1;
+    }
+
+    try {
+        CaptureFigures(directory);
+    } catch (const std::exception& error) {
+        QTextStream(stderr) << "capture-figures: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
