@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Redraws every picture in resources/: the icon and help figures 1 to 3 from
-# their SVG sources, figures 4 to 7 from the calculator window itself.
+# their SVG sources, figures 4 to 7 from the calculator window itself, each
+# once as it is shown at 96 dpi and once at twice the pixels ("@2x").
 # Run it after changing a source drawing or the calculator window's look, and
 # commit the PNGs it writes.
 #
@@ -21,12 +22,20 @@ render_svg=$build_dir/tools/render-svg
 capture_figures=$build_dir/tools/capture-figures
 grey='#d6d3ce' # rgb(214,211,206), the ground of every help figure
 
-# Figure sizes are those of the help window's picture slots (help/figures.cpp).
-"$render_svg" resources/figures/src/figure1.svg resources/figures/figure1.png 218 130 "$grey"
-"$render_svg" resources/figures/src/figure2.svg resources/figures/figure2.png 271 181 "$grey"
-"$render_svg" resources/figures/src/figure3.svg resources/figures/figure3.png 226 181 "$grey"
-"$render_svg" resources/icons/src/skarvel.svg resources/icons/skarvel.png 64 64
+# Each drawing at its own size and at twice that, for screens scaled to 2
+# (the program picks the "@2x" picture there). Figure sizes are those of the
+# help window's picture slots (help/figures.cpp).
+render() { # SOURCE TARGET_WITHOUT_.png WIDTH HEIGHT [BACKGROUND]
+  "$render_svg" "$1" "$2.png" "$3" "$4" ${5:+"$5"}
+  "$render_svg" "$1" "$2@2x.png" $(($3 * 2)) $(($4 * 2)) ${5:+"$5"}
+}
+render resources/figures/src/figure1.svg resources/figures/figure1 218 130 "$grey"
+render resources/figures/src/figure2.svg resources/figures/figure2 271 181 "$grey"
+render resources/figures/src/figure3.svg resources/figures/figure3 226 181 "$grey"
+render resources/icons/src/skarvel.svg resources/icons/skarvel 64 64
 
-"$capture_figures" resources/figures
+"$capture_figures" resources/figures 1
+"$capture_figures" resources/figures 2
 
-echo "Redrawn: resources/icons/skarvel.png, resources/figures/figure1.png ... figure7.png"
+echo "Redrawn: resources/icons/skarvel.png and skarvel@2x.png," \
+  "resources/figures/figure1.png ... figure7.png and figure1@2x.png ... figure7@2x.png"

@@ -1,9 +1,13 @@
-// capture-figures OUTPUT_DIR
+// capture-figures OUTPUT_DIR [SCALE]
 //
 // Builds the real calculator window on the offscreen platform, puts it in the
 // states that help figures 4 to 7 show and writes figure4.png to figure7.png
 // into OUTPUT_DIR. The help pictures thereby always show the window as it is
 // built, captions and fonts included.
+//
+// With SCALE 2 the window is laid out as usual but drawn at twice the pixels,
+// as on a high-density screen, and the pictures go to figure4@2x.png to
+// figure7@2x.png: the same figures, sharp where the help window is scaled.
 
 #include "calc/backlash.h"
 #include "help/figures.h"
@@ -25,6 +29,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
@@ -37,6 +42,15 @@ const QColor FigureGrey(214, 211, 206);
 
 // The caption line sits this far above the bottom edge, as in figures 1 to 3.
 constexpr int CaptionBottomMargin = 3;
+
+// The scales a figure is kept at: as drawn for 96 dpi, and twice that.
+constexpr std::array<int, 2> Scales{1, 2};
+
+// "figure4.png" at scale 1, "figure4@2x.png" at scale 2.
+QString FileName(int number, int scale) {
+    return scale == 1 ? QStringLiteral("figure%1.png").arg(number)
+                      : QStringLiteral("figure%1@%2x.png").arg(number).arg(scale);
+}
 
 [[noreturn]] void Fail(const QString& message) {
     throw std::runtime_error(message.toStdString());
@@ -85,7 +99,9 @@ QPixmap Grab(std::initializer_list<QWidget*> controls) {
     const QRect area = std::accumulate(
         controls.begin(), controls.end(), QRect(),
         [](const QRect& sum, const QWidget* control) { return sum | control->geometry(); });
-    QPixmap picture(area.size());
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap picture(area.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(FigureGrey);
     QPainter painter(&picture);
     for (QWidget* control : controls)
@@ -95,9 +111,12 @@ QPixmap Grab(std::initializer_list<QWidget*> controls) {
 
 // Lays `picture` onto a grey canvas of the figure's size, centred in the room
 // above the caption line when there is a caption. A picture larger than the
-// canvas keeps its middle.
+// canvas keeps its middle. The canvas has the pixel density of the screen, so
+// the caption is drawn as sharp as the captured controls.
 QImage Compose(const QPixmap& picture, QSize canvasSize, const std::optional<QString>& caption) {
-    QImage canvas(canvasSize, QImage::Format_RGB32);
+    const qreal ratio = qApp->devicePixelRatio();
+    QImage canvas(canvasSize * ratio, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
     canvas.fill(FigureGrey);
 
     const QFont captionFont = platform::SansSerif(8.25);
@@ -119,8 +138,9 @@ QImage Compose(const QPixmap& picture, QSize canvasSize, const std::optional<QSt
 }
 
 void Save(const QImage& image, const QDir& directory, int number) {
-    const QString path = directory.filePath(QStringLiteral("figure%1.png").arg(number));
-    if (image.size() != CatalogueSize(number))
+    const int scale = qRound(qApp->devicePixelRatio());
+    const QString path = directory.filePath(FileName(number, scale));
+    if (image.size() != CatalogueSize(number) * scale)
         Fail(QStringLiteral("%1 came out at the wrong size").arg(path));
     if (!image.save(path, "PNG"))
         Fail(QStringLiteral("cannot write %1").arg(path));
@@ -168,11 +188,33 @@ void CaptureFigures(const QDir& directory) {
     Save(Compose(result.grab(), CatalogueSize(7), std::nullopt), directory, 7);
 }
 
+// The scale the pictures are drawn at: 1 unless the command line asks for 2.
+// Only the command line decides, so a developer's own scaling settings cannot
+// change the pictures.
+std::optional<int> RequestedScale(int argc, char* argv[]) {
+    if (argc == 2)
+        return 1;
+    if (argc == 3) {
+        for (const int scale : Scales) {
+            if (QByteArray(argv[2]) == QByteArray::number(scale))
+                return scale;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const std::optional<int> scale = RequestedScale(argc, argv);
+    if (!scale) {
+        QTextStream(stderr) << "usage: capture-figures OUTPUT_DIR [1|2]\n";
+        return 1;
+    }
     // The same pictures on every machine, display or not.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(*scale));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QApplication application(argc, argv);
     platform::InstallFonts();
     // A steady text cursor: a blinking one might be caught while it is off.
@@ -180,10 +222,6 @@ int main(int argc, char* argv[]) {
     UseFigurePalette();
 
     const QStringList args = QApplication::arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: capture-figures OUTPUT_DIR\n";
-        return 1;
-    }
     const QDir directory(args.at(1));
     if (!directory.exists()) {
         QTextStream(stderr) << "capture-figures: no such directory " << args.at(1) << '\n';

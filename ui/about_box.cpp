@@ -56,6 +56,8 @@ QWidget* MakeLine(QWidget* parent, const char* objectName, int x1, int x2, int y
 AboutBox::AboutBox() {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Halvorne, LLC"));
+    // The calculator window has the same title: the description tells them apart.
+    setAccessibleDescription(QStringLiteral("About Skarvel Calculator"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(platform::Pixels(ClientWidthTwips), platform::Pixels(ClientHeightTwips));

@@ -3,6 +3,7 @@
 #include "calc/backlash.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/pictures.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
@@ -73,8 +74,12 @@ QLabel* MakeResultLine(QGroupBox* frame, const char* objectName, int top, int he
 }
 
 void ShowLine(QLabel* label, const std::optional<std::string>& line) {
-    if (line)
+    if (line) {
         label->setText(platform::DisplayText(*line));
+        // The line's accessible name says which line it is, so a screen
+        // reader finds what it shows in the description.
+        label->setAccessibleDescription(label->text());
+    }
 }
 
 } // namespace
@@ -83,7 +88,10 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
     : calculation_(calculation) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Halvorne, LLC"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/skarvel.png")));
+    // The About box has the same title: the description tells them apart.
+    setAccessibleDescription(
+        QStringLiteral("Skarvel Calculator: turns a dial indicator reading into arc minutes"));
+    setWindowIcon(platform::LoadIcon(QStringLiteral(":/icons/skarvel.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -128,31 +136,52 @@ void CalculatorWindow::BuildControls(QWidget& client) {
 
     Frame1 = MakeFrame(&client, "Frame1", "ENTER DEFLECTION AMOUNT", 240, 600, 2655, 1095);
     Text1 = MakeEntry(Frame1, "Text1");
+    Text1->setAccessibleName(QStringLiteral("Deflection amount"));
+    Text1->setAccessibleDescription(QStringLiteral("What the dial indicator shows"));
 
     Frame2 = MakeFrame(&client, "Frame2", "MEASURMENT TYPE", 2880, 600, 1935, 1095);
     Option1 = MakeOption(Frame2, "Option1", "Inches", 240, 975, 255);
     Option2 = MakeOption(Frame2, "Option2", "Centimeters", 480, 1215, 255);
     Option3 = MakeOption(Frame2, "Option3", "Millimeters", 720, 1095, 255);
+    // Both unit groups carry the same caption; their names say which value
+    // each one measures.
+    Frame2->setAccessibleName(QStringLiteral("Deflection measurement type"));
+    Option1->setAccessibleName(QStringLiteral("Deflection in inches"));
+    Option2->setAccessibleName(QStringLiteral("Deflection in centimeters"));
+    Option3->setAccessibleName(QStringLiteral("Deflection in millimeters"));
 
     Frame3 = MakeFrame(&client, "Frame3", "ENTER DISTANCE AMOUNT", 240, 1920, 2655, 1095);
     Text2 = MakeEntry(Frame3, "Text2");
+    Text2->setAccessibleName(QStringLiteral("Distance amount"));
+    Text2->setAccessibleDescription(
+        QStringLiteral("From the centre of the drive to the pointer of the dial indicator"));
 
     Frame4 = MakeFrame(&client, "Frame4", "MEASURMENT TYPE", 2880, 1920, 1935, 1095);
     Option4 = MakeOption(Frame4, "Option4", "Inches", 240, 975, 255);
     Option5 = MakeOption(Frame4, "Option5", "Centimeters", 480, 1335, 195);
     Option6 = MakeOption(Frame4, "Option6", "Millimeters", 720, 1095, 195);
+    Frame4->setAccessibleName(QStringLiteral("Distance measurement type"));
+    Option4->setAccessibleName(QStringLiteral("Distance in inches"));
+    Option5->setAccessibleName(QStringLiteral("Distance in centimeters"));
+    Option6->setAccessibleName(QStringLiteral("Distance in millimeters"));
 
     Command1 = MakeButton(&client, "Command1", "&Calculate", 720);
     Command2 = MakeButton(&client, "Command2", "&Clear", 1560);
     Command3 = MakeButton(&client, "Command3", "&Close", 2400);
+    Command3->setAccessibleDescription(QStringLiteral("Ends the program"));
 
     Frame5 = MakeFrame(&client, "Frame5", "", 240, 3120, 6855, 2295);
+    // Label5 is the frame's visible title; the frame itself has no caption.
+    Frame5->setAccessibleName(QStringLiteral("Calculation result"));
     Label5 = Make<QLabel>(Frame5, "Label5", 2640, 0, 1815, 255);
     Label5->setText(QStringLiteral("CALCULATION RESULT"));
     platform::MakeOpaque(*Label5);
     Label1 = MakeResultLine(Frame5, "Label1", 240, 615, FirstLineColour);
     Label2 = MakeResultLine(Frame5, "Label2", 960, 495, SecondLineColour);
     Label3 = MakeResultLine(Frame5, "Label3", 1440, 615, ThirdLineColour);
+    Label1->setAccessibleName(QStringLiteral("Calculation result line 1"));
+    Label2->setAccessibleName(QStringLiteral("Calculation result line 2"));
+    Label3->setAccessibleName(QStringLiteral("Calculation result line 3"));
 }
 
 void CalculatorWindow::SetTabOrder() {
@@ -201,6 +230,8 @@ void CalculatorWindow::OnClear() {
     Label1->clear();
     Label2->clear();
     Label3->clear();
+    for (QLabel* line : {Label1, Label2, Label3})
+        line->setAccessibleDescription(QString());
     calculation_.Clear();
 }
 

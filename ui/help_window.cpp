@@ -4,6 +4,7 @@
 #include "help/topics.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/pictures.h"
 #include "platform/screen.h"
 #include "platform/twips.h"
 #include "ui/help_printing.h"
@@ -36,6 +37,17 @@ constexpr std::array<ImageSlot, 7> ImageSlots{{
     {3600, 3240},
     {3600, 3240},
     {2880, 3720},
+}};
+
+// What each figure shows, for those who cannot see it.
+constexpr std::array<const char*, 7> FigureNames{{
+    "Figure 1: the robot set upright, drawn and photographed",
+    "Figure 2: a dial indicator on a stand touching the casting near the drive",
+    "Figure 3: where the deflection is read and the distance is measured on the drive",
+    "Figure 4: the measurement type group with Inches, Centimeters and Millimeters",
+    "Figure 5: the deflection and distance entries",
+    "Figure 6: the Calculate, Clear and Close buttons",
+    "Figure 7: a calculation result, 0.03 arc min, The Drive is Good",
 }};
 
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const char* caption, int left) {
@@ -76,6 +88,7 @@ void HelpWindow::BuildControls() {
     QPalette listPalette = List1->palette();
     listPalette.setColor(QPalette::Base, ListBackground);
     List1->setPalette(listPalette);
+    List1->setAccessibleName(QStringLiteral("Help topics"));
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -86,6 +99,7 @@ void HelpWindow::BuildControls() {
     Label2->setTextFormat(Qt::PlainText);
     Label2->setForegroundRole(QPalette::Highlight);
     platform::MakeOpaque(*Label2);
+    Label2->setAccessibleName(QStringLiteral("Help topic title"));
 
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -94,6 +108,7 @@ void HelpWindow::BuildControls() {
     Label3->setWordWrap(true);
     Label3->setTextFormat(Qt::PlainText);
     platform::MakeOpaque(*Label3);
+    Label3->setAccessibleName(QStringLiteral("Help text"));
 
     for (const help::Figure& figure : help::FigureCatalogue()) {
         const auto index = static_cast<std::size_t>(figure.number - 1);
@@ -101,14 +116,19 @@ void HelpWindow::BuildControls() {
         image->setObjectName(QStringLiteral("Image%1").arg(figure.number));
         image->setGeometry(platform::Pixels(ImageSlots[index].left),
                            platform::Pixels(ImageSlots[index].top), figure.width, figure.height);
-        image->setPixmap(QPixmap(QString::fromLatin1(
-            figure.resource.data(), static_cast<qsizetype>(figure.resource.size()))));
+        image->setPixmap(platform::LoadPicture(
+            QString::fromLatin1(figure.resource.data(),
+                                static_cast<qsizetype>(figure.resource.size())),
+            devicePixelRatioF()));
         image->setScaledContents(false);
+        image->setAccessibleName(QString::fromLatin1(FigureNames[index]));
         Images[index] = image;
     }
 
     Command2 = MakeButton(this, "Command2", "print", 3600);
     Command1 = MakeButton(this, "Command1", "close", 5280);
+    Command2->setAccessibleDescription(QStringLiteral("Prints this help page"));
+    Command1->setAccessibleDescription(QStringLiteral("Hides the help window"));
 
     setTabOrder(List1, Command2);
     setTabOrder(Command2, Command1);
@@ -124,6 +144,9 @@ void HelpWindow::ShowPage(const help::HelpPage& page) {
     page_ = page;
     Label2->setText(platform::DisplayText(page.Title));
     Label3->setText(platform::DisplayText(page.Body));
+    // Their names say what they are; what they show goes in the description.
+    Label2->setAccessibleDescription(Label2->text());
+    Label3->setAccessibleDescription(Label3->text());
     for (std::size_t i = 0; i < Images.size(); ++i)
         Images[i]->setVisible(page.FigureShown[i]);
 }
