@@ -8,7 +8,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("skarvel-calculator"));
+    // The launcher's file name: desktops match the windows to their launcher
+    // and icon by it.
+    QApplication::setDesktopFileName(QStringLiteral("example.halvorne.SkarvelCalculator"));
     platform::InstallFonts();
 
     // The calculation's state belongs to the process: it outlives every window.

@@ -8,12 +8,17 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev libcups2-dev
   libgtest-dev googletest
+  # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # a decimal-comma locale, to show the numbers do not follow it
   locales
   # fonts with Arial/Helvetica metrics, so the laid-out captions fit
   fonts-liberation2 fontconfig
   # running without a display, and looking at what the windows show
   xvfb xauth imagemagick
+  # the Debian package and its test: dpkg-shlibdeps, the launcher and
+  # metainfo validators, and driving the installed program's window
+  dpkg-dev desktop-file-utils appstream xdotool x11-utils
   # real printing in the tests: a private scheduler and a PDF printer
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf ghostscript poppler-utils
 )

@@ -1,0 +1,357 @@
+#include "help/topics.h"
+#include "platform/controls.h"
+#include "tests/support/qt_test_main.h"
+#include "tests/support/running_program.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Every node of a window's accessibility tree, from the window down, in the
+// order a screen reader's review would meet them.
+QList<QAccessibleInterface*> Tree(QWidget& window) {
+    QList<QAccessibleInterface*> nodes;
+    const std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* node) {
+        nodes << node;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (QAccessibleInterface* child = node->child(i))
+                visit(child);
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&window));
+    return nodes;
+}
+
+// The node of the window's tree that stands for the named window or control;
+// a control the tree does not reach is one a screen reader never meets.
+QAccessibleInterface* Node(QWidget& window, const QString& objectName) {
+    const QList<QAccessibleInterface*> nodes = Tree(window);
+    const auto found =
+        std::find_if(nodes.cbegin(), nodes.cend(), [&](const QAccessibleInterface* node) {
+            return node->object() && node->object()->objectName() == objectName;
+        });
+    return found == nodes.cend() ? nullptr : *found;
+}
+
+// Roles that only hold other nodes or draw a line; a screen reader announces
+// what they hold, not them.
+bool IsContainer(QAccessible::Role role) {
+    return role == QAccessible::Client || role == QAccessible::MenuBar ||
+           role == QAccessible::PopupMenu || role == QAccessible::Separator;
+}
+
+// A label that shows nothing has nothing to say, unless it is a line whose
+// text comes and goes, which then carries a name of its own.
+bool IsEmptyLabel(const QAccessibleInterface* node) {
+    const auto* label = qobject_cast<const QLabel*>(node->object());
+    return label && label->text().isEmpty() && label->accessibleName().isEmpty() &&
+           label->pixmap().isNull();
+}
+
+QString Describe(const QAccessibleInterface* node) {
+    const QObject* object = node->object();
+    return QStringLiteral("%1 (%2, role %3)")
+        .arg(object ? object->objectName() : QString(),
+             object ? QString::fromLatin1(object->metaObject()->className()) : QString())
+        .arg(static_cast<int>(node->role()));
+}
+
+} // namespace
+
+// The three windows as a screen reader meets them: Qt's accessibility tree of
+// each, with the names that say what every control is and the live texts of
+// the lines that change.
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsAreNamed_data();
+    void controlsAreNamed();
+    void everyControlMetHasAName_data();
+    void everyControlMetHasAName();
+    void windowsWithOneTitleAreToldApart();
+    void helpListNamesItsTopics();
+
+    void resultLinesExposeWhatTheyShow_data();
+    void resultLinesExposeWhatTheyShow();
+    void helpPageExposesWhatItShows_data();
+    void helpPageExposesWhatItShows();
+
+private:
+    // Opens a window the way a user does, from the calculator's help menu.
+    QWidget& Open(const QString& objectName) {
+        ui::CalculatorWindow& calculator = program_->Calculator();
+        QWidget* window = &calculator;
+        if (objectName == QLatin1String("Form3")) {
+            FindControl<QAction>(&calculator, QStringLiteral("mnucontents"))->trigger();
+            window = program_->Windows().Help().Loaded();
+        } else if (objectName == QLatin1String("Form2")) {
+            FindControl<QAction>(&calculator, QStringLiteral("mnuabout"))->trigger();
+            window = program_->Windows().About().Loaded();
+        }
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            qFatal("window %s did not open", qPrintable(objectName));
+        return *window;
+    }
+    void ClickTopic(QWidget& help, int position) const {
+        auto* list = FindControl<QListWidget>(&help, QStringLiteral("List1"));
+        const QRect item = list->visualItemRect(list->item(position));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    }
+
+    std::unique_ptr<RunningProgram> program_;
+};
+
+void AccessibilityTest::init() {
+    program_ = std::make_unique<RunningProgram>();
+}
+
+void AccessibilityTest::cleanup() {
+    program_.reset();
+}
+
+void AccessibilityTest::controlsAreNamed_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+
+    const auto row = [](const char* window, const char* control, QAccessible::Role role,
+                        const char* name) {
+        QTest::addRow("%s %s", window, control)
+            << QString::fromLatin1(window) << QString::fromLatin1(control) << static_cast<int>(role)
+            << QString::fromUtf8(name);
+    };
+    // Each entry after its frame, each option with its group, the result lines
+    // by their place; the rest by what they show.
+    row("Form1", "Form1", QAccessible::Window, "Halvorne, LLC");
+    row("Form1", "Label4", QAccessible::StaticText, "Skarvel Calculator");
+    row("Form1", "Frame1", QAccessible::Grouping, "ENTER DEFLECTION AMOUNT");
+    row("Form1", "Text1", QAccessible::EditableText, "Deflection amount");
+    row("Form1", "Frame2", QAccessible::Grouping, "Deflection measurement type");
+    row("Form1", "Option1", QAccessible::RadioButton, "Deflection in inches");
+    row("Form1", "Option2", QAccessible::RadioButton, "Deflection in centimeters");
+    row("Form1", "Option3", QAccessible::RadioButton, "Deflection in millimeters");
+    row("Form1", "Frame3", QAccessible::Grouping, "ENTER DISTANCE AMOUNT");
+    row("Form1", "Text2", QAccessible::EditableText, "Distance amount");
+    row("Form1", "Frame4", QAccessible::Grouping, "Distance measurement type");
+    row("Form1", "Option4", QAccessible::RadioButton, "Distance in inches");
+    row("Form1", "Option5", QAccessible::RadioButton, "Distance in centimeters");
+    row("Form1", "Option6", QAccessible::RadioButton, "Distance in millimeters");
+    row("Form1", "Command1", QAccessible::Button, "Calculate");
+    row("Form1", "Command2", QAccessible::Button, "Clear");
+    row("Form1", "Command3", QAccessible::Button, "Close");
+    row("Form1", "Frame5", QAccessible::Grouping, "Calculation result");
+    row("Form1", "Label5", QAccessible::StaticText, "CALCULATION RESULT");
+    row("Form1", "Label1", QAccessible::StaticText, "Calculation result line 1");
+    row("Form1", "Label2", QAccessible::StaticText, "Calculation result line 2");
+    row("Form1", "Label3", QAccessible::StaticText, "Calculation result line 3");
+    row("Form1", "mnuexit", QAccessible::MenuItem, "exit");
+    row("Form1", "mnucontents", QAccessible::MenuItem, "contents");
+    row("Form1", "mnuabout", QAccessible::MenuItem, "about");
+
+    row("Form3", "Form3", QAccessible::Client, "SKARVEL HELP FILE");
+    row("Form3", "List1", QAccessible::List, "Help topics");
+    row("Form3", "Label2", QAccessible::StaticText, "Help topic title");
+    row("Form3", "Label3", QAccessible::StaticText, "Help text");
+    row("Form3", "Image1", QAccessible::Graphic,
+        "Figure 1: the robot set upright, drawn and photographed");
+    row("Form3", "Image2", QAccessible::Graphic,
+        "Figure 2: a dial indicator on a stand touching the casting near the drive");
+    row("Form3", "Image3", QAccessible::Graphic,
+        "Figure 3: where the deflection is read and the distance is measured on the drive");
+    row("Form3", "Image4", QAccessible::Graphic,
+        "Figure 4: the measurement type group with Inches, Centimeters and Millimeters");
+    row("Form3", "Image5", QAccessible::Graphic, "Figure 5: the deflection and distance entries");
+    row("Form3", "Image6", QAccessible::Graphic,
+        "Figure 6: the Calculate, Clear and Close buttons");
+    row("Form3", "Image7", QAccessible::Graphic,
+        "Figure 7: a calculation result, 0.03 arc min, The Drive is Good");
+    row("Form3", "Command2", QAccessible::Button, "print");
+    row("Form3", "Command1", QAccessible::Button, "close");
+
+    row("Form2", "Form2", QAccessible::Client, "Halvorne, LLC");
+    row("Form2", "Label1", QAccessible::StaticText, "Application Title: Skarvel Calculator.");
+    row("Form2", "Label2", QAccessible::StaticText, "Version number: 1.0");
+    row("Form2", "Label4", QAccessible::StaticText, "Disclamer...");
+    row("Form2", "Label5", QAccessible::StaticText, "Halvorne LLC");
+    row("Form2", "Command1", QAccessible::Button, "Close");
+}
+
+void AccessibilityTest::controlsAreNamed() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+
+    QAccessibleInterface* node = Node(Open(window), control);
+    QVERIFY2(node, "the accessibility tree does not reach the control");
+    QCOMPARE(static_cast<int>(node->role()), role);
+    QCOMPARE(node->text(QAccessible::Name), name);
+}
+
+void AccessibilityTest::everyControlMetHasAName_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("calculator") << QStringLiteral("Form1");
+    QTest::newRow("help") << QStringLiteral("Form3");
+    QTest::newRow("about") << QStringLiteral("Form2");
+}
+
+void AccessibilityTest::everyControlMetHasAName() {
+    QFETCH(QString, window);
+
+    // Controls that take the focus, and the groups around them, are told
+    // apart by their names alone: two that sound the same are one too many.
+    QSet<QString> spoken;
+    for (QAccessibleInterface* node : Tree(Open(window))) {
+        if (IsContainer(node->role()) || IsEmptyLabel(node))
+            continue;
+        const QString name = node->text(QAccessible::Name);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(Describe(node) + " has no name"));
+        if (node->state().focusable || node->role() == QAccessible::Grouping) {
+            QVERIFY2(!spoken.contains(name.toLower()),
+                     qPrintable(Describe(node) + " shares its name: " + name));
+            spoken << name.toLower();
+        }
+    }
+}
+
+void AccessibilityTest::windowsWithOneTitleAreToldApart() {
+    QAccessibleInterface* calculator = Node(Open(QStringLiteral("Form1")), QStringLiteral("Form1"));
+    QAccessibleInterface* about = Node(Open(QStringLiteral("Form2")), QStringLiteral("Form2"));
+    QVERIFY(calculator && about);
+    QCOMPARE(calculator->text(QAccessible::Name), about->text(QAccessible::Name));
+
+    const QString calculatorSays = calculator->text(QAccessible::Description);
+    const QString aboutSays = about->text(QAccessible::Description);
+    QVERIFY(calculatorSays.contains(QStringLiteral("Skarvel Calculator")));
+    QVERIFY(aboutSays.startsWith(QStringLiteral("About")));
+}
+
+void AccessibilityTest::helpListNamesItsTopics() {
+    QAccessibleInterface* list = Node(Open(QStringLiteral("Form3")), QStringLiteral("List1"));
+    QVERIFY(list);
+    QStringList topics;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
+        topics << list->child(i)->text(QAccessible::Name);
+    }
+    QStringList entries;
+    for (const std::string_view entry : help::ListEntries())
+        entries << platform::DisplayText(entry);
+    QCOMPARE(topics, entries);
+}
+
+void AccessibilityTest::resultLinesExposeWhatTheyShow_data() {
+    // Steps: "Text1=..." types into an entry; any other word clicks that control.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("linesShown");
+
+    QTest::newRow("a result") << QStringList{"Text1=0.01", "Option3", "Text2=100", "Option6",
+                                             "Command1"}
+                              << 2;
+    QTest::newRow("an error") << QStringList{"Command1"} << 3;
+    QTest::newRow("a type mismatch after a result")
+        << QStringList{"Text1=0.01", "Option3", "Text2=100", "Option6",
+                       "Command1",   "Text1=x", "Command1"}
+        << 2;
+    QTest::newRow("cleared after an error") << QStringList{"Command1", "Command2"} << 0;
+    QTest::newRow("a result after clearing an error")
+        << QStringList{"Command1", "Command2", "Text1=0.001", "Option1",
+                       "Text2=10", "Option5",  "Command1"}
+        << 2;
+}
+
+void AccessibilityTest::resultLinesExposeWhatTheyShow() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, linesShown);
+
+    QWidget& calculator = Open(QStringLiteral("Form1"));
+    QApplication::setActiveWindow(&calculator);
+    for (const QString& step : steps) {
+        const qsizetype equals = step.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            auto* entry = FindControl<QLineEdit>(&calculator, step.left(equals));
+            entry->clear();
+            QTest::keyClicks(entry, step.mid(equals + 1));
+        } else {
+            QTest::mouseClick(FindControl<QWidget>(&calculator, step), Qt::LeftButton);
+        }
+    }
+
+    // The name stays what the line is; what it shows now is in the description.
+    int shown = 0;
+    for (int line = 1; line <= 3; ++line) {
+        const QString objectName = QStringLiteral("Label%1").arg(line);
+        QAccessibleInterface* node = Node(calculator, objectName);
+        QVERIFY(node);
+        const QString text = FindControl<QLabel>(&calculator, objectName)->text();
+        QCOMPARE(node->text(QAccessible::Name),
+                 QStringLiteral("Calculation result line %1").arg(line));
+        QCOMPARE(node->text(QAccessible::Description), text);
+        shown += text.isEmpty() ? 0 : 1;
+    }
+    QCOMPARE(shown, linesShown);
+}
+
+void AccessibilityTest::helpPageExposesWhatItShows_data() {
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<int>("figure"); // 0: none
+
+    QTest::newRow("first opening") << QList<int>{} << 0;
+    QTest::newRow("taking a measurment") << QList<int>{3} << 3;
+    QTest::newRow("overview after taking a measurment") << QList<int>{3, 0} << 3;
+    QTest::newRow("viewing results") << QList<int>{7} << 7;
+    QTest::newRow("formula after viewing results") << QList<int>{7, 8} << 0;
+}
+
+void AccessibilityTest::helpPageExposesWhatItShows() {
+    QFETCH(QList<int>, positions);
+    QFETCH(int, figure);
+
+    QWidget& help = Open(QStringLiteral("Form3"));
+    for (const int position : positions)
+        ClickTopic(help, position);
+
+    for (const char* objectName : {"Label2", "Label3"}) {
+        QAccessibleInterface* node = Node(help, QString::fromLatin1(objectName));
+        QVERIFY(node);
+        const QString text = FindControl<QLabel>(&help, QString::fromLatin1(objectName))->text();
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(node->text(QAccessible::Description), text);
+    }
+
+    // A screen reader meets the figure on show and none of the hidden ones.
+    QStringList met;
+    for (int n = 1; n <= 7; ++n) {
+        QAccessibleInterface* node = Node(help, QStringLiteral("Image%1").arg(n));
+        QVERIFY(node);
+        if (!node->state().invisible)
+            met << node->text(QAccessible::Name);
+    }
+    if (figure == 0) {
+        QCOMPARE(met, QStringList());
+    } else {
+        QCOMPARE(met.size(), 1);
+        QVERIFY2(met.front().startsWith(QStringLiteral("Figure %1: ").arg(figure)),
+                 qPrintable(met.front()));
+    }
+}
+
+SKARVEL_WINDOW_TEST_MAIN(AccessibilityTest)
+
+#include "accessibility_test.moc"
