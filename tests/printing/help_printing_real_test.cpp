@@ -1,0 +1,275 @@
+// Real printouts of the help window: a private CUPS scheduler (started by the
+// test fixture, see cups-harness.sh) has a PDF printer as its default; the
+// program is pointed at it through CUPS_SERVER, prints, and each PDF that
+// comes out is rendered and compared with the window that was printed.
+
+#include "platform/message_box.h"
+#include "tests/printing/help_window_driver.h"
+#include "tests/printing/printout_image.h"
+#include "tests/printing/scoped_environment.h"
+#include "tests/support/qt_test_main.h"
+
+#include <cups/cups.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The PDF printer converts through PostScript and back: a printout takes a
+// few seconds, more on a busy machine.
+constexpr int PrintoutWaitMs = 120'000;
+
+QString ReadStateFile(const QDir& state, const QString& name) {
+    QFile file(state.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+// Every job the scheduler knows, with its state.
+std::map<int, ipp_jstate_t> Jobs() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::map<int, ipp_jstate_t> states;
+    for (int i = 0; i < count; ++i)
+        states[jobs[i].id] = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    return states;
+}
+
+struct Printout {
+    int job = 0;
+    QString pdf;
+};
+
+} // namespace
+
+class HelpPrintingRealTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printsTheWindowAsItShows_data();
+    void printsTheWindowAsItShows();
+    void twoPrintsGiveTwoPrintouts();
+    void missingDefaultPrinterShowsTheErrorBox();
+
+private:
+    // Waits for the jobs that came after those in `before` to complete, and
+    // returns their printouts in the order they were sent.
+    QList<Printout> WaitForPrintouts(const std::map<int, ipp_jstate_t>& before, int count);
+    // The first page rendered at 96 dots per inch, kept beside the test for
+    // a person to look at.
+    QImage RenderFirstPage(const Printout& printout, const QString& keepAs);
+
+    // The scheduler's log, shown when a printout does not come.
+    QString DescribeScheduler() const;
+
+    QDir output_;
+    QString log_;
+    std::optional<ScopedEnvironment> server_;
+    std::optional<platform::ScopedMessageBoxOverride> messageBoxOverride_;
+    QStringList messages_;
+    QTemporaryDir scratch_;
+    QStringList printed_; // PDFs to remove after each test
+};
+
+void HelpPrintingRealTest::initTestCase() {
+    const QByteArray stateDir = qgetenv("SKARVEL_CUPS_STATE");
+    if (stateDir.isEmpty())
+        QSKIP("no private scheduler: run through ctest, whose fixture starts one");
+    const QDir state(QString::fromLocal8Bit(stateDir));
+    if (const QString reason = ReadStateFile(state, QStringLiteral("skip")); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+
+    const QString server = ReadStateFile(state, QStringLiteral("server"));
+    const QString output = ReadStateFile(state, QStringLiteral("output"));
+    QVERIFY2(!server.isEmpty() && !output.isEmpty(), "the scheduler's fixture left no state");
+    QVERIFY(scratch_.isValid());
+    output_.setPath(output);
+    log_ = ReadStateFile(state, QStringLiteral("root")) + QStringLiteral("/log/error_log");
+    server_.emplace("CUPS_SERVER", server.toLocal8Bit());
+    cupsSetServer(nullptr); // libcups reads the variable anew
+}
+
+void HelpPrintingRealTest::init() {
+    // A printer fault would otherwise hold the test in a modal box.
+    messageBoxOverride_.emplace([this](const QString& text, const QString& title) {
+        messages_ << title + QStringLiteral(": ") + text;
+    });
+}
+
+void HelpPrintingRealTest::cleanup() {
+    messageBoxOverride_.reset();
+    messages_.clear();
+    for (const QString& pdf : std::as_const(printed_))
+        QFile::remove(pdf);
+    printed_.clear();
+}
+
+QList<Printout> HelpPrintingRealTest::WaitForPrintouts(const std::map<int, ipp_jstate_t>& before,
+                                                       int count) {
+    const QDeadlineTimer deadline(PrintoutWaitMs);
+    QList<Printout> printouts;
+    while (!deadline.hasExpired()) {
+        printouts.clear();
+        bool allDone = true;
+        for (const auto& [job, state] : Jobs()) {
+            if (before.count(job) != 0)
+                continue;
+            if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED) {
+                qWarning("job %d ended in state %d\n%s", job, static_cast<int>(state),
+                         qPrintable(DescribeScheduler()));
+                return {};
+            }
+            allDone = allDone && state == IPP_JSTATE_COMPLETED;
+            // The printer names each file after its job: "job_<number>-<title>.pdf".
+            const QStringList files = output_.entryList({QStringLiteral("job_%1-*.pdf").arg(job)},
+                                                        QDir::Files, QDir::Name);
+            printouts.append({job, files.isEmpty() ? QString() : output_.filePath(files.front())});
+        }
+        for (const Printout& printout : std::as_const(printouts)) {
+            if (!printout.pdf.isEmpty() && !printed_.contains(printout.pdf))
+                printed_ << printout.pdf;
+        }
+        if (printouts.size() >= count && allDone) {
+            const auto lost = std::find_if(printouts.cbegin(), printouts.cend(),
+                                           [](const Printout& p) { return p.pdf.isEmpty(); });
+            if (lost == printouts.cend())
+                return printouts;
+            qWarning("job %d completed without a PDF in %s\n%s", lost->job,
+                     qPrintable(output_.path()), qPrintable(DescribeScheduler()));
+            return {};
+        }
+        QTest::qWait(200);
+    }
+    qWarning("%lld of %d printouts after %d ms\n%s", static_cast<long long>(printouts.size()),
+             count, PrintoutWaitMs, qPrintable(DescribeScheduler()));
+    return {};
+}
+
+QImage HelpPrintingRealTest::RenderFirstPage(const Printout& printout, const QString& keepAs) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {printout.pdf});
+    if (!info.waitForFinished(30'000) || info.exitCode() != 0)
+        return {};
+    const QString details = QString::fromLocal8Bit(info.readAllStandardOutput());
+    if (!details.contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
+                                             QRegularExpression::MultilineOption))) {
+        qWarning("not a single page:\n%s", qPrintable(details));
+        return {};
+    }
+
+    const QString prefix = scratch_.filePath(QStringLiteral("page-%1").arg(printout.job));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), printout.pdf, prefix});
+    if (!render.waitForFinished(60'000) || render.exitCode() != 0)
+        return {};
+    QImage page(prefix + QStringLiteral(".png"));
+    page.save(QDir::current().filePath(keepAs));
+    return page;
+}
+
+void HelpPrintingRealTest::printsTheWindowAsItShows_data() {
+    QTest::addColumn<QList<int>>("topics"); // list positions chosen before printing
+    QTest::addColumn<int>("figure");        // the figure on the page, 0 for none
+
+    QTest::newRow("first opening") << QList<int>{} << 0;
+    QTest::newRow("overview beside figure 3") << QList<int>{3, 0} << 3;
+}
+
+void HelpPrintingRealTest::printsTheWindowAsItShows() {
+    QFETCH(QList<int>, topics);
+    QFETCH(int, figure);
+
+    const HelpWindowDriver help;
+    for (const int topic : topics)
+        help.ChooseTopic(topic);
+    QCOMPARE(help.ShownFigure(), figure);
+    const WindowShot shot = WindowShot::Take(help);
+    const QString pageBefore = help.Page();
+
+    const std::map<int, ipp_jstate_t> before = Jobs();
+    help.Print();
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
+    QCOMPARE(help.Page(), pageBefore);
+
+    const QList<Printout> printouts = WaitForPrintouts(before, 1);
+    QCOMPARE(printouts.size(), 1);
+    const QString keepAs = QStringLiteral("printout-%1.png")
+                               .arg(QString::fromLatin1(QTest::currentDataTag()))
+                               .replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QImage page = RenderFirstPage(printouts[0], keepAs);
+    QVERIFY(!page.isNull());
+    CheckPrintout(page, shot, figure);
+}
+
+void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
+    const HelpWindowDriver help;
+    const std::map<int, ipp_jstate_t> before = Jobs();
+
+    const WindowShot first = WindowShot::Take(help);
+    help.Print();
+    help.ChooseTopic(4);
+    const WindowShot second = WindowShot::Take(help);
+    help.Print();
+    QCOMPARE(messages_, QStringList());
+
+    const QList<Printout> printouts = WaitForPrintouts(before, 2);
+    QCOMPARE(printouts.size(), 2);
+    QVERIFY(printouts[0].pdf != printouts[1].pdf);
+
+    const QImage firstPage = RenderFirstPage(printouts[0], QStringLiteral("printout-first.png"));
+    QVERIFY(!firstPage.isNull());
+    CheckPrintout(firstPage, first, 0);
+    if (QTest::currentTestFailed())
+        return;
+    const QImage secondPage = RenderFirstPage(printouts[1], QStringLiteral("printout-second.png"));
+    QVERIFY(!secondPage.isNull());
+    CheckPrintout(secondPage, second, 4);
+}
+
+void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
+    // The scheduler answers, but the user's default printer is not there.
+    const ScopedEnvironment destination("LPDEST", "NoSuchPrinter");
+    const HelpWindowDriver help;
+    help.ChooseTopic(2);
+    const QString pageBefore = help.Page();
+    const std::map<int, ipp_jstate_t> before = Jobs();
+
+    help.Print();
+
+    QCOMPARE(messages_, QStringList{PrinterFaultTitle + QStringLiteral(": ") + PrinterFaultText});
+    QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
+    QCOMPARE(help.Page(), pageBefore);
+    QCOMPARE(Jobs().size(), before.size());
+}
+
+QString HelpPrintingRealTest::DescribeScheduler() const {
+    QFile log(log_);
+    if (!log.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no scheduler log at %1)").arg(log_);
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
+    return QStringLiteral("scheduler log %1, last lines:\n").arg(log_) +
+           lines.mid(std::max<qsizetype>(0, lines.size() - 30)).join(QLatin1Char('\n'));
+}
+
+SKARVEL_WINDOW_TEST_MAIN(HelpPrintingRealTest)
+
+#include "help_printing_real_test.moc"
