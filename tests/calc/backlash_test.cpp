@@ -42,6 +42,11 @@ struct Measurement {
     const char* verdict;
 };
 
+void PrintTo(const Measurement& m, std::ostream* out) {
+    *out << m.deflection << " (unit " << m.deflectionUnit << ") over " << m.distance << " (unit "
+         << m.distanceUnit << ")";
+}
+
 class WorkedExample : public testing::TestWithParam<Measurement> {};
 
 TEST_P(WorkedExample, GivesTheAngleAndVerdictAndLeavesTheThirdLine) {
@@ -92,6 +97,8 @@ struct ErrorCase {
     ResultLines expected;
     const char* errorCode;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class CalculationError : public testing::TestWithParam<ErrorCase> {};
 
