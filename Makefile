@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean format
+.PHONY: all deps configure build run test sanitize fuzz clean format
 
 all: build
 
@@ -21,9 +21,19 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/fuzz.sh 60
+	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
+
+# The whole test suite again under AddressSanitizer, LeakSanitizer and UBSan.
+sanitize: deps
+	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
+
+# Fuzzes the calculation until stopped.
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/fuzz.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -62,12 +62,14 @@ bool MagnitudeAboveOne(std::string_view unsigned_text) {
         const bool negative = !exponentText.empty() && exponentText.front() == '-';
         if (negative)
             exponentText.remove_prefix(1);
-        // An exponent too long for a long only matters by its sign.
+        // Past any length a text can have, an exponent only matters by its
+        // sign; capping it keeps the sum below from overflowing.
+        constexpr long ExponentCap = std::numeric_limits<long>::max() / 4;
         long magnitude = 0;
         const auto [end, error] = std::from_chars(
             exponentText.data(), exponentText.data() + exponentText.size(), magnitude);
-        if (error == std::errc::result_out_of_range)
-            magnitude = std::numeric_limits<long>::max() / 2;
+        if (error == std::errc::result_out_of_range || magnitude > ExponentCap)
+            magnitude = ExponentCap;
         static_cast<void>(end);
         exponent = negative ? -magnitude : magnitude;
     }

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev googletest
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # bench/: the start-up probe watches and drives the X server
+  libx11-dev libxtst-dev libxdamage-dev
   # a decimal-comma locale, to show the numbers do not follow it
   locales
   # fonts with Arial/Helvetica metrics, so the laid-out captions fit

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace ui {
 namespace {
 
@@ -52,6 +54,8 @@ QRadioButton* MakeOption(QGroupBox* frame, const char* objectName, const char* c
 QLineEdit* MakeEntry(QGroupBox* frame, const char* objectName) {
     auto* entry = Make<QLineEdit>(frame, objectName, 360, 360, 1815, 375);
     entry->setFont(platform::SansSerif(12));
+    // Qt caps a line edit at 32767 characters; the entries take any text.
+    entry->setMaxLength(std::numeric_limits<int>::max());
     return entry;
 }
 

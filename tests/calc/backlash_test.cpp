@@ -98,7 +98,9 @@ struct ErrorCase {
     const char* errorCode;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CalculationError : public testing::TestWithParam<ErrorCase> {};
 
@@ -146,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"ZeroOverZero", "0", "-0", Mm, Mm, DivisionByZero, ""},
                     ErrorCase{"TextBeyondDouble", "1e400", "100", Mm, Mm, Overflow, ""},
                     ErrorCase{"HugeExponent", "9e99999999999", "1", Mm, Mm, Overflow, ""},
+                    ErrorCase{"LargestLongExponent", "1e9223372036854775807", "3", Mm, Mm, Overflow,
+                              ""},
+                    ErrorCase{"SmallestLongExponent", "1e-9223372036854775808", "3", Mm, Mm,
+                              Lines("0 arc min", Good), ""},
                     ErrorCase{"TinyExponentIsZero", "9e-99999999999", "1", Mm, Mm,
                               Lines("0 arc min", Good), ""},
                     ErrorCase{"UnitStepBeyondDouble", "1e308", "100", In, Mm, Overflow, ""},

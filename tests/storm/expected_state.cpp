@@ -1,0 +1,187 @@
+#include "tests/storm/expected_state.h"
+
+#include "ui/main_windows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString Quoted(const QString& text) {
+    constexpr qsizetype Shown = 60;
+    return QLatin1Char('"') +
+           (text.size() > Shown ? text.left(Shown) + QStringLiteral("...") : text) +
+           QStringLiteral("\" (%1 characters)").arg(text.size());
+}
+
+QString Compare(const QString& what, const QString& actual, const QString& expected) {
+    if (actual == expected)
+        return {};
+    return QStringLiteral("%1 is %2, expected %3").arg(what, Quoted(actual), Quoted(expected));
+}
+
+template <class Control> Control* Find(const QWidget& window, const char* name) {
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("%s has no control %s", qPrintable(window.objectName()), name);
+    return control;
+}
+
+// The number of the checked option among first to first + 2, or 0.
+int CheckedOption(const QWidget& window, int first) {
+    int checked = 0;
+    for (int n = first; n < first + 3; ++n) {
+        const QByteArray name = "Option" + QByteArray::number(n);
+        if (Find<QRadioButton>(window, name.constData())->isChecked())
+            checked = checked == 0 ? n : -1;
+    }
+    return checked;
+}
+
+QString CheckCalculator(QWidget& window, const calc::BacklashCalculation& calculation,
+                        const ExpectedState& expected) {
+    if (!window.isVisible())
+        return QStringLiteral("the calculator window is not shown");
+    QString fault = Compare(QStringLiteral("Text1"), Find<QLineEdit>(window, "Text1")->text(),
+                            expected.deflectionText);
+    if (fault.isEmpty())
+        fault = Compare(QStringLiteral("Text2"), Find<QLineEdit>(window, "Text2")->text(),
+                        expected.distanceText);
+    const std::array<const char*, 3> labels{"Label1", "Label2", "Label3"};
+    for (std::size_t i = 0; i < labels.size() && fault.isEmpty(); ++i)
+        fault = Compare(QString::fromLatin1(labels[i]), Find<QLabel>(window, labels[i])->text(),
+                        expected.lines[i]);
+    if (!fault.isEmpty())
+        return fault;
+
+    if (!Find<QLabel>(window, "Label3")->text().isEmpty() && calculation.ErrorCode().empty())
+        return QStringLiteral("the third line is not empty while no error is pending");
+    if (calculation.ErrorCode() != expected.calculation.ErrorCode())
+        return QStringLiteral("pending error \"%1\", expected \"%2\"")
+            .arg(FromUtf8(calculation.ErrorCode()), FromUtf8(expected.calculation.ErrorCode()));
+    if (CheckedOption(window, 1) != expected.deflectionOption ||
+        CheckedOption(window, 4) != expected.distanceOption)
+        return QStringLiteral("options %1 and %2 are chosen, expected %3 and %4")
+            .arg(CheckedOption(window, 1))
+            .arg(CheckedOption(window, 4))
+            .arg(expected.deflectionOption)
+            .arg(expected.distanceOption);
+    return {};
+}
+
+QString CheckHelp(QWidget* window, const ExpectedState& expected) {
+    if ((window != nullptr) != expected.helpLoaded)
+        return expected.helpLoaded ? QStringLiteral("the help window is not loaded")
+                                   : QStringLiteral("a help window is loaded");
+    if (!window)
+        return {};
+    if (window->isVisible() != expected.helpShown)
+        return expected.helpShown ? QStringLiteral("the help window is hidden")
+                                  : QStringLiteral("the help window is shown");
+
+    auto* list = Find<QListWidget>(*window, "List1");
+    if (list->isHidden() || Find<QPushButton>(*window, "Command1")->isHidden() ||
+        Find<QPushButton>(*window, "Command2")->isHidden())
+        return QStringLiteral("the topic list or a button of the help window stays hidden");
+    if (list->count() != help::TopicCount)
+        return QStringLiteral("the topic list holds %1 entries").arg(list->count());
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    const int selection = selected.isEmpty() ? -1 : list->row(selected.front());
+    if (selection != expected.helpSelection)
+        return QStringLiteral("topic %1 is selected, expected %2")
+            .arg(selection)
+            .arg(expected.helpSelection);
+
+    QString fault =
+        Compare(QStringLiteral("the help title"), Find<QLabel>(*window, "Label2")->text(),
+                FromUtf8(expected.helpPage.Title));
+    if (fault.isEmpty())
+        fault = Compare(QStringLiteral("the help text"), Find<QLabel>(*window, "Label3")->text(),
+                        FromUtf8(expected.helpPage.Body));
+    if (!fault.isEmpty())
+        return fault;
+
+    int figuresShown = 0;
+    for (int n = 1; n <= help::FigureCount; ++n) {
+        const QByteArray name = "Image" + QByteArray::number(n);
+        const bool shown = !Find<QLabel>(*window, name.constData())->isHidden();
+        figuresShown += shown ? 1 : 0;
+        if (shown != expected.helpPage.FigureShown[static_cast<std::size_t>(n - 1)])
+            return QStringLiteral("figure %1 is %2").arg(n).arg(shown ? "shown" : "hidden");
+    }
+    if (figuresShown > 1)
+        return QStringLiteral("%1 figures are shown at once").arg(figuresShown);
+    return {};
+}
+
+QString CheckAbout(QWidget* window, const ExpectedState& expected) {
+    if ((window != nullptr) != expected.aboutLoaded)
+        return expected.aboutLoaded ? QStringLiteral("the About box is not loaded")
+                                    : QStringLiteral("an About box is loaded");
+    if (window && !window->isVisible())
+        return QStringLiteral("the About box is loaded but hidden");
+    return {};
+}
+
+} // namespace
+
+void ExpectedState::Calculate() {
+    const QByteArray deflection = deflectionText.toUtf8();
+    const QByteArray distance = distanceText.toUtf8();
+    const calc::ResultLines result = calculation.Calculate(
+        std::string_view(deflection.constData(), static_cast<std::size_t>(deflection.size())),
+        std::string_view(distance.constData(), static_cast<std::size_t>(distance.size())));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (result.lines[i])
+            lines[i] = FromUtf8(*result.lines[i]);
+    }
+}
+
+void ExpectedState::Clear() {
+    deflectionText.clear();
+    distanceText.clear();
+    lines = {};
+    calculation.Clear();
+}
+
+void ExpectedState::HelpOpenedFresh() {
+    helpLoaded = true;
+    helpShown = true;
+    helpPage = help::InitialPage();
+    helpSelection = -1;
+}
+
+int CountTopLevels(const QString& objectName) {
+    int count = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        count += window->objectName() == objectName ? 1 : 0;
+    return count;
+}
+
+QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
+                     const ExpectedState& expected) {
+    if (CountTopLevels(QStringLiteral("Form3")) > 1)
+        return QStringLiteral("more than one help window");
+    if (CountTopLevels(QStringLiteral("Form2")) > 1)
+        return QStringLiteral("more than one About box");
+    if (CountTopLevels(QStringLiteral("Form3")) != (expected.helpLoaded ? 1 : 0))
+        return QStringLiteral("%1 help windows exist").arg(CountTopLevels(QStringLiteral("Form3")));
+    if (CountTopLevels(QStringLiteral("Form2")) != (expected.aboutLoaded ? 1 : 0))
+        return QStringLiteral("%1 About boxes exist").arg(CountTopLevels(QStringLiteral("Form2")));
+
+    QString fault = CheckCalculator(windows.Calculator(), calculation, expected);
+    if (fault.isEmpty())
+        fault = CheckHelp(windows.Help().Loaded(), expected);
+    if (fault.isEmpty())
+        fault = CheckAbout(windows.About().Loaded(), expected);
+    return fault;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "calc/backlash.h"
+#include "help/topics.h"
+
+#include <QString>
+
+#include <array>
+
+namespace ui {
+class MainWindows;
+}
+
+// What the user must see after each step of the storm, worked out from the
+// user's own actions alone: a second calculation fed with the same unit
+// choices, texts and clears, the texts typed into the entries, and which
+// windows are open with which help page.
+struct ExpectedState {
+    // The calculator window.
+    calc::BacklashCalculation calculation;
+    QString deflectionText;
+    QString distanceText;
+    std::array<QString, 3> lines;
+    int deflectionOption = 0; // 1 to 3 (Option1 to Option3); 0 while none is chosen
+    int distanceOption = 0;   // 4 to 6 (Option4 to Option6); 0 while none is chosen
+    int programEnds = 0;
+
+    // The help window.
+    bool helpLoaded = false;
+    bool helpShown = false;
+    help::HelpPage helpPage;
+    int helpSelection = -1;
+
+    bool aboutLoaded = false;
+
+    // The calculator's Calculate and Clear, on the second calculation.
+    void Calculate();
+    void Clear();
+
+    // The help window built anew by help > contents.
+    void HelpOpenedFresh();
+};
+
+// Compares the windows with what is expected; the calculation is the one the
+// windows use. Returns the first difference, empty when there is none.
+QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
+                     const ExpectedState& expected);
+
+// How many top-level windows carry this object name.
+int CountTopLevels(const QString& objectName);
