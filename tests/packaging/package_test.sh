@@ -61,10 +61,15 @@ for file in "${installed_files[@]}"; do
   [[ -s $root/usr/$file ]] || fail "the package lacks /usr/$file"
 done
 [[ -x $root/usr/bin/$package ]] || fail "/usr/bin/$package is not executable"
-dynamic=$(readelf -d "$root/usr/bin/$package")
-if grep -Eq 'R(UN)?PATH' <<<"$dynamic"; then
-  fail "the installed program carries a library search path"
-fi
+# Its only library search path is the folder of its own modules, relative to
+# the program: never a build folder or another absolute path.
+search_path=$(readelf -d "$root/usr/bin/$package" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+[[ $search_path == '$ORIGIN/../lib/'*'/skarvel-calculator' || $search_path == '$ORIGIN/../lib/skarvel-calculator' ]] ||
+  fail "the installed program searches for libraries in: '$search_path'"
+module=$(realpath -m "$root/usr/bin/${search_path#\$ORIGIN/}/libskarvel-printing.so")
+[[ -s $module ]] || fail "the printer support module is not where the program looks: $module"
+! readelf -d "$root/usr/bin/$package" | grep -Eq 'libQt6PrintSupport|libcups' ||
+  fail "the program links the printer support instead of loading it on the first print"
 
 # --- Launcher, icons and metainfo ---------------------------------------------
 desktop=$root/usr/share/applications/$app_id.desktop
