@@ -27,16 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $scratch/display ]] && break
-  sleep 0.1
-done
-[[ -s $scratch/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+# shellcheck source=scripts/lib/private-xvfb.sh
+source "$root/scripts/lib/private-xvfb.sh"
+start_private_xvfb "$scratch" || { echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir -m 700 "$scratch/runtime"
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/runtime" \

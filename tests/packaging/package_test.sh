@@ -6,6 +6,7 @@
 #
 # Usage: package_test.sh BUILD_DIR SCRATCH_DIR APP_ID
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 build_dir=$1
 scratch=$2
@@ -64,6 +65,7 @@ done
 # Its only library search path is the folder of its own modules, relative to
 # the program: never a build folder or another absolute path.
 search_path=$(readelf -d "$root/usr/bin/$package" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+# shellcheck disable=SC2016 # $ORIGIN is the loader's word, not the shell's
 [[ $search_path == '$ORIGIN/../lib/'*'/skarvel-calculator' || $search_path == '$ORIGIN/../lib/skarvel-calculator' ]] ||
   fail "the installed program searches for libraries in: '$search_path'"
 module=$(realpath -m "$root/usr/bin/${search_path#\$ORIGIN/}/libskarvel-printing.so")
@@ -128,16 +130,9 @@ fi
 # --- Starting the installed program -------------------------------------------
 runtime=$scratch/runtime
 mkdir -m 700 "$runtime"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $scratch/display ]] && break
-  sleep 0.1
-done
-[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=":$(head -n1 "$scratch/display")"
-export DISPLAY
+# shellcheck source=scripts/lib/private-xvfb.sh
+source "$here/../../scripts/lib/private-xvfb.sh"
+start_private_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
   "$program" >"$scratch/program.log" 2>&1 &
