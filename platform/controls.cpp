@@ -58,6 +58,11 @@ void PressOnEnterWhenFocused(QPushButton& button) {
     button.installEventFilter(new EnterPressesFocusedButton(&button));
 }
 
+void ShowNamedLabelText(QLabel& label, const QString& text) {
+    label.setText(text);
+    label.setAccessibleDescription(text);
+}
+
 QString DisplayText(std::string_view utf8) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

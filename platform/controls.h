@@ -30,4 +30,9 @@ void PressOnEnterWhenFocused(QPushButton& button);
 // CR LF pairs.
 QString DisplayText(std::string_view utf8);
 
+// Shows a text in a label whose accessible name says what the label is: a
+// label with a name of its own no longer exposes its text, so the text goes
+// into the accessible description too, where a screen reader finds it.
+void ShowNamedLabelText(QLabel& label, const QString& text);
+
 } // namespace platform

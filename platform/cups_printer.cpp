@@ -77,11 +77,19 @@ int CupsPrinter::OpenDocument() {
     return NoFault;
 }
 
+int CupsPrinter::EnsureDocument() {
+    return document_ ? NoFault : OpenDocument();
+}
+
+int CupsPrinter::ApplyFont() {
+    if (document_)
+        document_->painter.setFont(font_);
+    return NoFault;
+}
+
 int CupsPrinter::PrintEmptyLine() {
-    if (!document_) {
-        if (const int fault = OpenDocument())
-            return fault;
-    }
+    if (const int fault = EnsureDocument())
+        return fault;
     const QFontMetricsF metrics(document_->painter.font(), document_->printer.get());
     document_->nextLineTop += metrics.lineSpacing();
     return NoFault;
@@ -89,30 +97,22 @@ int CupsPrinter::PrintEmptyLine() {
 
 int CupsPrinter::SetFontName(const QString& name) {
     font_.setFamily(name);
-    if (document_)
-        document_->painter.setFont(font_);
-    return NoFault;
+    return ApplyFont();
 }
 
 int CupsPrinter::SetFontSize(float points) {
     font_.setPointSizeF(points);
-    if (document_)
-        document_->painter.setFont(font_);
-    return NoFault;
+    return ApplyFont();
 }
 
 int CupsPrinter::SetFontBold(bool bold) {
     font_.setBold(bold);
-    if (document_)
-        document_->painter.setFont(font_);
-    return NoFault;
+    return ApplyFont();
 }
 
 int CupsPrinter::PrintWindowImage(QWidget& window) {
-    if (!document_) {
-        if (const int fault = OpenDocument())
-            return fault;
-    }
+    if (const int fault = EnsureDocument())
+        return fault;
     Document& document = *document_;
 
     // grab() leaves out hidden controls, as the printed image must.

@@ -30,6 +30,8 @@ public:
 private:
     struct Document;
     int OpenDocument();
+    int EnsureDocument();
+    int ApplyFont();
 
     // Kept from one document to the next, as a printer keeps its settings.
     QFont font_;

@@ -1,5 +1,2 @@
-// The pictures live in the Qt resource compiled into this library; this file
-// only gives the library a translation unit of its own.
-namespace resources {
-[[maybe_unused]] constexpr int PictureCount = 8;
-}
+// The pictures live in the Qt resource that CMake compiles into this library;
+// a static library needs one source file of its own besides.

@@ -78,12 +78,8 @@ QLabel* MakeResultLine(QGroupBox* frame, const char* objectName, int top, int he
 }
 
 void ShowLine(QLabel* label, const std::optional<std::string>& line) {
-    if (line) {
-        label->setText(platform::DisplayText(*line));
-        // The line's accessible name says which line it is, so a screen
-        // reader finds what it shows in the description.
-        label->setAccessibleDescription(label->text());
-    }
+    if (line)
+        platform::ShowNamedLabelText(*label, platform::DisplayText(*line));
 }
 
 } // namespace
@@ -231,11 +227,8 @@ void CalculatorWindow::OnCalculate() {
 void CalculatorWindow::OnClear() {
     Text1->clear();
     Text2->clear();
-    Label1->clear();
-    Label2->clear();
-    Label3->clear();
     for (QLabel* line : {Label1, Label2, Label3})
-        line->setAccessibleDescription(QString());
+        platform::ShowNamedLabelText(*line, QString());
     calculation_.Clear();
 }
 

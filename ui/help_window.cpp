@@ -142,11 +142,8 @@ void HelpWindow::OnTopicChosen() {
 
 void HelpWindow::ShowPage(const help::HelpPage& page) {
     page_ = page;
-    Label2->setText(platform::DisplayText(page.Title));
-    Label3->setText(platform::DisplayText(page.Body));
-    // Their names say what they are; what they show goes in the description.
-    Label2->setAccessibleDescription(Label2->text());
-    Label3->setAccessibleDescription(Label3->text());
+    platform::ShowNamedLabelText(*Label2, platform::DisplayText(page.Title));
+    platform::ShowNamedLabelText(*Label3, platform::DisplayText(page.Body));
     for (std::size_t i = 0; i < Images.size(); ++i)
         Images[i]->setVisible(page.FigureShown[i]);
 }
