@@ -160,6 +160,12 @@ void ExpectedState::HelpOpenedFresh() {
     helpSelection = -1;
 }
 
+calc::UnitCode UnitOfOption(int option) {
+    constexpr std::array<calc::UnitCode, 3> units{
+        calc::UnitCode::Inches, calc::UnitCode::Centimetres, calc::UnitCode::Millimetres};
+    return units.at(static_cast<std::size_t>((option - 1) % 3));
+}
+
 int CountTopLevels(const QString& objectName) {
     int count = 0;
     for (const QWidget* window : QApplication::topLevelWidgets())
