@@ -22,12 +22,10 @@ constexpr std::string_view TypeMismatch = "Type mismatch";
 constexpr std::string_view Overflow = "Overflow";
 constexpr std::string_view DivisionByZero = "Division by zero";
 
-// A calculation that could not finish: only the first line changes, and no
-// error is left pending, so the next Calculate with good numbers goes through.
+// A calculation that could not finish: its message, and nothing left of an
+// earlier verdict beside it.
 ResultLines Failed(std::string_view message) {
-    ResultLines result;
-    result.lines[0] = std::string(message);
-    return result;
+    return ResultLines{{std::string(message), std::string(), std::string()}};
 }
 
 std::optional<double> MillimetresPerUnit(std::optional<UnitCode> unit) {

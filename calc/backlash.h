@@ -42,7 +42,8 @@ public:
     // small) is 0. A distance of 0 is a "Division by zero".
     //
     // A failed calculation ("Type mismatch", "Overflow", "Division by zero")
-    // changes only the first line and leaves no error pending.
+    // shows its message on the first line and empties the other two, so no
+    // earlier verdict stays beside it; it leaves no error pending.
     ResultLines Calculate(std::string_view deflection, std::string_view distance);
 
     // Forgets a pending error; the unit choices stay.

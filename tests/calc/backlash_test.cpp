@@ -122,9 +122,10 @@ const ResultLines Er1 = Lines("ERROR 17", "NO DEFECTION VALUE GIVEN", ClickClear
 const ResultLines Er2 = Lines("ERROR 18", "NO DISTANCE VALUE GIVEN", ClickClear);
 const ResultLines Er3 = Lines("ERROR 19", "NO DEFECTION MEASURMENT TYPE", ClickClear);
 const ResultLines Er4 = Lines("ERROR 20", "NO DISTANCE MEASURMENT TYPE", ClickClear);
-const ResultLines Mismatch = Lines("Type mismatch");
-const ResultLines Overflow = Lines("Overflow");
-const ResultLines DivisionByZero = Lines("Division by zero");
+// A failed calculation empties the lines below its message.
+const ResultLines Mismatch = Lines("Type mismatch", "", "");
+const ResultLines Overflow = Lines("Overflow", "", "");
+const ResultLines DivisionByZero = Lines("Division by zero", "", "");
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CalculationError,
@@ -197,15 +198,27 @@ TEST(Conversion, ManyDigitsBeyondDoubleOverflowAndManyLeadingZerosReadAsZero) {
     EXPECT_EQ(calculation.Calculate(std::string_view("1\0", 2), "1"), Mismatch);
 }
 
-TEST(PendingError, ArithmeticFaultsLeaveNothingBehind) {
+// After a verdict, a calculation that fails must not leave that verdict
+// standing beside its message, nor ask for a Clear.
+TEST(FailedCalculation, EmptiesTheVerdictAndLeavesNothingPending) {
+    struct Failure {
+        const char* deflection;
+        const char* distance;
+        ResultLines expected;
+    };
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);
-    for (const char* distance : {"abc", "0", "1e999"}) {
-        calculation.Calculate("0.01", distance);
-        EXPECT_EQ(calculation.ErrorCode(), "") << distance;
-        EXPECT_EQ(calculation.Calculate("0.01", "100"), Lines("0.34 arc min", Good)) << distance;
+    for (const Failure& failure :
+         {Failure{"0,01", "100", Mismatch}, Failure{"0.01", "abc", Mismatch},
+          Failure{"0.01", "0", DivisionByZero}, Failure{"0.01", "1e999", Overflow},
+          Failure{"1e300", "1e-300", Overflow}}) {
+        SCOPED_TRACE(std::string(failure.deflection) + " over " + failure.distance);
+        ASSERT_EQ(calculation.Calculate("0.01", "100"), Lines("0.34 arc min", Good));
+        EXPECT_EQ(calculation.Calculate(failure.deflection, failure.distance), failure.expected);
+        EXPECT_EQ(calculation.ErrorCode(), "");
     }
+    EXPECT_EQ(calculation.Calculate("0.1", "100"), Lines("3.44 arc min", Replace));
 }
 
 TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne) {
