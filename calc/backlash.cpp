@@ -12,32 +12,24 @@ namespace {
 // with this value of pi, so it must not be replaced by M_PI.
 constexpr double DegreesPerRadian = 180.0 / 3.14159;
 constexpr double ArcMinutesPerDegree = 60.0;
-constexpr double Hundredths = 100.0;
-constexpr double ReplaceFromArcMinutes = 2.0;
+constexpr double ReplacementThresholdArcMinutes = 2.0;
 
-constexpr const char* DriveIsGood = "The Drive is Good";
-constexpr const char* DriveNeedsReplacing = "The Drive Needs Replaced";
+constexpr std::string_view GoodVerdict = "The Drive is Good";
+constexpr std::string_view ReplaceVerdict = "The Drive Needs Replaced";
+constexpr std::string_view AngleSuffix = " arc min";
 
-// Faults of the arithmetic itself: only the first line changes, and no error
-// is left pending, so the next Calculate with good numbers goes through.
-ResultLines FirstLineOnly(std::string text) {
-    ResultLines result;
-    result.lines[0] = std::move(text);
-    return result;
+constexpr std::string_view TypeMismatch = "Type mismatch";
+constexpr std::string_view Overflow = "Overflow";
+constexpr std::string_view DivisionByZero = "Division by zero";
+
+// A calculation that could not finish: its message, and nothing left of an
+// earlier verdict beside it.
+ResultLines Failed(std::string_view message) {
+    return ResultLines{{std::string(message), std::string(), std::string()}};
 }
 
-ResultLines TypeMismatch() {
-    return FirstLineOnly("Type mismatch");
-}
-ResultLines Overflow() {
-    return FirstLineOnly("Overflow");
-}
-ResultLines DivisionByZero() {
-    return FirstLineOnly("Division by zero");
-}
-
-std::optional<double> MillimetresPerUnit(int unitCode) {
-    switch (unitCode) {
+std::optional<double> MillimetresPerUnit(std::optional<UnitCode> unit) {
+    switch (unit.value_or(UnitCode{})) {
     case Inches:
         return 25.4;
     case Centimetres:
@@ -49,66 +41,72 @@ std::optional<double> MillimetresPerUnit(int unitCode) {
     }
 }
 
+// One entry as it goes through the steps, the deflection before the distance.
+struct Entry {
+    std::string_view text;
+    std::optional<UnitCode> unit;
+    std::string_view codeWhenEmpty;
+    std::string_view codeWithoutUnit;
+    double number = 0.0; // as typed
+    double millimetres = 0.0;
+};
+
 } // namespace
 
 ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
                                            std::string_view distanceText) {
-    if (deflectionText.empty())
-        errorCode_ = "ER1";
-    if (distanceText.empty())
-        errorCode_ = "ER2";
+    std::array<Entry, 2> entries{{
+        {deflectionText, deflectionUnit_, "ER1", "ER3"},
+        {distanceText, distanceUnit_, "ER2", "ER4"},
+    }};
+    const Entry& deflection = entries.front();
+    const Entry& distance = entries.back();
+
+    // The distance comes second, so with both entries empty its code wins.
+    for (const Entry& entry : entries) {
+        if (entry.text.empty())
+            errorCode_ = entry.codeWhenEmpty;
+    }
     if (!errorCode_.empty())
         return ErrorReport();
 
-    const ParsedNumber deflectionNumber = ParseNumber(deflectionText);
-    if (deflectionNumber.status == ParseStatus::NotANumber)
-        return TypeMismatch();
-    if (deflectionNumber.status == ParseStatus::TooLarge)
-        return Overflow();
-    const ParsedNumber distanceNumber = ParseNumber(distanceText);
-    if (distanceNumber.status == ParseStatus::NotANumber)
-        return TypeMismatch();
-    if (distanceNumber.status == ParseStatus::TooLarge)
-        return Overflow();
-
-    double deflection = deflectionNumber.value;
-    double distance = distanceNumber.value;
-
-    const std::optional<double> deflectionFactor = MillimetresPerUnit(deflectionUnit_);
-    if (!deflectionFactor) {
-        errorCode_ = "ER3";
-        return ErrorReport();
+    // Both texts are read before any unit is looked at.
+    for (Entry& entry : entries) {
+        const ParsedNumber parsed = ParseNumber(entry.text);
+        if (parsed.status == ParseStatus::NotANumber)
+            return Failed(TypeMismatch);
+        if (parsed.status == ParseStatus::TooLarge)
+            return Failed(Overflow);
+        entry.number = parsed.value;
     }
-    deflection *= *deflectionFactor;
-    if (!std::isfinite(deflection))
-        return Overflow();
 
-    const std::optional<double> distanceFactor = MillimetresPerUnit(distanceUnit_);
-    if (!distanceFactor) {
-        errorCode_ = "ER4";
-        return ErrorReport();
+    for (Entry& entry : entries) {
+        const std::optional<double> factor = MillimetresPerUnit(entry.unit);
+        if (!factor) {
+            errorCode_ = entry.codeWithoutUnit;
+            return ErrorReport();
+        }
+        entry.millimetres = entry.number * *factor;
+        if (!std::isfinite(entry.millimetres))
+            return Failed(Overflow);
     }
-    distance *= *distanceFactor;
-    if (!std::isfinite(distance))
-        return Overflow();
 
-    if (distance == 0.0)
-        return DivisionByZero();
+    if (distance.millimetres == 0.0)
+        return Failed(DivisionByZero);
     // Left to right, each step rounded to double, as the reference tables were.
-    double arcMinutes = deflection / distance;
-    arcMinutes = arcMinutes * DegreesPerRadian;
-    arcMinutes = arcMinutes * ArcMinutesPerDegree;
-    const double scaled = arcMinutes * Hundredths;
-    if (!std::isfinite(scaled))
-        return Overflow();
-    arcMinutes = RoundHalfEven(scaled) / Hundredths;
+    const double arcMinutes =
+        deflection.millimetres / distance.millimetres * DegreesPerRadian * ArcMinutesPerDegree;
+    const double roundedArcMinutes = RoundToHundredths(arcMinutes);
+    if (!std::isfinite(roundedArcMinutes))
+        return Failed(Overflow);
 
     // The verdict looks at the rounded value, which is what the user reads.
-    const char* verdict = arcMinutes < ReplaceFromArcMinutes ? DriveIsGood : DriveNeedsReplacing;
+    const std::string_view verdict =
+        roundedArcMinutes < ReplacementThresholdArcMinutes ? GoodVerdict : ReplaceVerdict;
 
     ResultLines result;
-    result.lines[0] = FormatNumber(arcMinutes) + " arc min";
-    result.lines[1] = verdict;
+    result.lines[0] = FormatNumber(roundedArcMinutes).append(AngleSuffix);
+    result.lines[1] = std::string(verdict);
     return result;
 }
 

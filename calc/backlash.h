@@ -15,7 +15,8 @@ struct ResultLines {
     friend bool operator==(const ResultLines&, const ResultLines&) = default;
 };
 
-// Unit codes as the unit option buttons report them.
+// Unit codes as the unit option buttons report them. Any other value of the
+// type (a code from outside the program) counts as no unit chosen.
 enum UnitCode : int { Inches = 1, Centimetres = 2, Millimetres = 3 };
 
 // The backlash calculation. One instance lives for the whole run of the
@@ -23,10 +24,26 @@ enum UnitCode : int { Inches = 1, Centimetres = 2, Millimetres = 3 };
 // every window.
 class BacklashCalculation {
 public:
-    void SetDeflectionUnit(int unitCode) { deflectionUnit_ = unitCode; }
-    void SetDistanceUnit(int unitCode) { distanceUnit_ = unitCode; }
+    void SetDeflectionUnit(UnitCode unit) { deflectionUnit_ = unit; }
+    void SetDistanceUnit(UnitCode unit) { distanceUnit_ = unit; }
 
     // Takes both entry texts exactly as typed (UTF-8, untrimmed).
+    //
+    // An entry is a number when, after blanks and tabs around it, it is an
+    // optional '+' or '-' and a decimal: digits with at most one '.', at
+    // least one digit, then optionally 'e' or 'E', an optional sign and
+    // digits. The locale plays no part: hexadecimal, "inf", "nan", a decimal
+    // comma or digit grouping are a "Type mismatch", and so is a blank inside.
+    //
+    // Numbers out of range, one rule throughout: a number that is too large
+    // for a double (beyond about 1.8e308, whether as typed, in millimetres or
+    // as the angle in hundredths of an arc minute) is an "Overflow"; one too
+    // small for a double (below about 4.9e-324 as typed, or a quotient that
+    // small) is 0. A distance of 0 is a "Division by zero".
+    //
+    // A failed calculation ("Type mismatch", "Overflow", "Division by zero")
+    // shows its message on the first line and empties the other two, so no
+    // earlier verdict stays beside it; it leaves no error pending.
     ResultLines Calculate(std::string_view deflection, std::string_view distance);
 
     // Forgets a pending error; the unit choices stay.
@@ -38,8 +55,8 @@ public:
 private:
     ResultLines ErrorReport() const;
 
-    int deflectionUnit_ = 0; // 0: no unit chosen yet
-    int distanceUnit_ = 0;
+    std::optional<UnitCode> deflectionUnit_; // empty until the user chooses one
+    std::optional<UnitCode> distanceUnit_;
     std::string errorCode_;
 };
 

@@ -1,16 +1,24 @@
 #include "calc/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <system_error>
 
 namespace calc {
 namespace {
 
+constexpr int SignificantDigits = 15;
+constexpr double HundredthsPerUnit = 100.0;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -21,59 +29,63 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+// The exponent of a number text as from_chars reads and to_chars writes it
+// ("5", "+5", "-12"). Past any length a text can have, an exponent only
+// matters by its sign: capping it keeps the sum in OutOfRangeIsTooLarge from
+// overflowing.
+long ExponentValue(std::string_view exponentText) {
+    constexpr long ExponentCap = std::numeric_limits<long>::max() / 4;
+    if (!exponentText.empty() && exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    const bool negative = !exponentText.empty() && exponentText.front() == '-';
+    if (negative)
+        exponentText.remove_prefix(1);
+    long magnitude = 0;
+    const std::from_chars_result read =
+        std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), magnitude);
+    if (read.ec == std::errc::result_out_of_range || magnitude > ExponentCap)
+        magnitude = ExponentCap;
+    return negative ? -magnitude : magnitude;
 }
 
-// from_chars reports both overflow and underflow as out of range; which one it
-// was follows from the decimal exponent of the first significant digit.
-bool MagnitudeAboveOne(std::string_view unsigned_text) {
-    long leadingPosition = 0; // power of ten of the first significant digit, plus one
-    bool seenSignificant = false;
-    bool afterPoint = false;
-    long integerDigits = 0;
-    long leadingFractionZeros = 0;
-    std::size_t i = 0;
-    for (; i < unsigned_text.size(); ++i) {
-        const char c = unsigned_text[i];
-        if (c == '.') {
-            afterPoint = true;
-            continue;
-        }
-        if (!IsDigit(c))
-            break;
-        if (!seenSignificant && c == '0') {
-            if (afterPoint)
-                ++leadingFractionZeros;
-            continue;
-        }
-        seenSignificant = true;
-        if (!afterPoint)
-            ++integerDigits;
-    }
-    if (!seenSignificant)
+// from_chars reports a number too large and one too small alike as out of
+// range. They differ by the power of ten of the first significant digit:
+// from 10^0 up the number was too large. Takes an unsigned number text that
+// from_chars has read whole and that has a significant digit.
+bool OutOfRangeIsTooLarge(std::string_view number) {
+    const std::size_t exponentAt = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, exponentAt);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstSignificant = mantissa.find_first_of("123456789");
+    if (firstSignificant == std::string_view::npos)
         return false;
-    leadingPosition = integerDigits > 0 ? integerDigits : -leadingFractionZeros;
-    long exponent = 0;
-    if (i < unsigned_text.size() && (unsigned_text[i] == 'e' || unsigned_text[i] == 'E')) {
-        std::string_view exponentText = unsigned_text.substr(i + 1);
-        if (!exponentText.empty() && exponentText.front() == '+')
-            exponentText.remove_prefix(1);
-        const bool negative = !exponentText.empty() && exponentText.front() == '-';
-        if (negative)
-            exponentText.remove_prefix(1);
-        // Past any length a text can have, an exponent only matters by its
-        // sign; capping it keeps the sum below from overflowing.
-        constexpr long ExponentCap = std::numeric_limits<long>::max() / 4;
-        long magnitude = 0;
-        const auto [end, error] = std::from_chars(
-            exponentText.data(), exponentText.data() + exponentText.size(), magnitude);
-        if (error == std::errc::result_out_of_range || magnitude > ExponentCap)
-            magnitude = ExponentCap;
-        static_cast<void>(end);
-        exponent = negative ? -magnitude : magnitude;
+    const long powerOfFirstDigit = firstSignificant < point
+                                       ? static_cast<long>(point - firstSignificant) - 1
+                                       : -static_cast<long>(firstSignificant - point);
+    const long exponent =
+        exponentAt == std::string_view::npos ? 0 : ExponentValue(number.substr(exponentAt + 1));
+    return powerOfFirstDigit + exponent >= 0;
+}
+
+// A number that to_chars wrote with an exponent, in plain decimal instead:
+// "3.43774967452787" and 15 give "3437749674527870", "1.5" and -5 give
+// "0.000015". to_chars uses an exponent only below 10^-4 and from 10^15 up,
+// so the point never falls among the digits.
+std::string SpelledOut(std::string_view mantissa, int exponent) {
+    std::string text;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        text = "-";
+        mantissa.remove_prefix(1);
     }
-    return leadingPosition + exponent > 0;
+    std::string digits;
+    for (const char c : mantissa) {
+        if (c != '.')
+            digits += c;
+    }
+    if (exponent < 0)
+        return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+    return text + digits + std::string(integerDigits - std::min(integerDigits, digits.size()), '0');
 }
 
 } // namespace
@@ -91,67 +103,45 @@ ParsedNumber ParseNumber(std::string_view text) {
         return {};
 
     double magnitude = 0.0;
-    const char* const first = number.data();
-    const char* const last = first + number.size();
-    const auto [end, error] = std::from_chars(first, last, magnitude, std::chars_format::general);
-    if (end != last)
+    const char* const last = number.data() + number.size();
+    const std::from_chars_result read =
+        std::from_chars(number.data(), last, magnitude, std::chars_format::general);
+    if (read.ptr != last)
         return {};
-    if (error == std::errc::result_out_of_range) {
-        if (MagnitudeAboveOne(number))
+    if (read.ec == std::errc::result_out_of_range) {
+        if (OutOfRangeIsTooLarge(number))
             return {ParseStatus::TooLarge, 0.0};
         magnitude = 0.0;
-    } else if (error != std::errc{}) {
+    } else if (read.ec != std::errc{}) {
         return {};
     }
     return {ParseStatus::Ok, negative ? -magnitude : magnitude};
 }
 
-std::string FormatNumber(double value) {
-    if (value == 0.0 || !std::isfinite(value))
-        return "0";
-
-    // Scientific form with 15 significant digits: d.dddddddddddddde±x.
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, 14);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t ePosition = scientific.find('e');
-    std::string digits;
-    for (const char c : scientific.substr(0, ePosition)) {
-        if (c != '.')
-            digits += c;
-    }
-    const int exponent = std::atoi(std::string(scientific.substr(ePosition + 1)).c_str());
-
-    // Place the decimal point exponent + 1 digits from the left.
-    std::string plain;
-    const int pointPosition = exponent + 1;
-    if (pointPosition <= 0) {
-        plain = "0." + std::string(static_cast<std::size_t>(-pointPosition), '0') + digits;
-    } else if (static_cast<std::size_t>(pointPosition) >= digits.size()) {
-        plain = digits + std::string(static_cast<std::size_t>(pointPosition) - digits.size(), '0');
-    } else {
-        plain = digits.substr(0, static_cast<std::size_t>(pointPosition)) + "." +
-                digits.substr(static_cast<std::size_t>(pointPosition));
-    }
-
-    if (plain.find('.') != std::string::npos) {
-        while (plain.back() == '0')
-            plain.pop_back();
-        if (plain.back() == '.')
-            plain.pop_back();
-    }
-    return value < 0 ? "-" + plain : plain;
+double RoundToHundredths(double value) {
+    // nearbyint rounds in the current rounding mode; nothing in the program
+    // leaves the default one, to nearest with ties to even.
+    return std::nearbyint(value * HundredthsPerUnit) / HundredthsPerUnit;
 }
 
-double RoundHalfEven(double value) {
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    if (fraction < 0.5)
-        return lower;
-    if (fraction > 0.5)
-        return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+std::string FormatNumber(double value) {
+    // A negative zero is a small negative angle rounded away: no sign to show.
+    if (value == 0.0)
+        return "0";
+    // Room for "-d.dddddddddddddde-ddd".
+    std::array<char, 32> buffer{};
+    const std::to_chars_result written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                      std::chars_format::general, SignificantDigits);
+    const std::string_view text(buffer.data(),
+                                static_cast<std::size_t>(written.ptr - buffer.data()));
+    const std::size_t exponentAt = text.find('e');
+    if (exponentAt == std::string_view::npos)
+        return std::string(text);
+
+    // A double's exponent is within a few hundred of zero.
+    const auto exponent = static_cast<int>(ExponentValue(text.substr(exponentAt + 1)));
+    return SpelledOut(text.substr(0, exponentAt), exponent);
 }
 
 } // namespace calc

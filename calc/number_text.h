@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
-// Number <-> text conversions of the calculation. Both ignore the process
-// locale: a technician's decimal-comma desktop must give the same lines.
+// The number forms of the calculation: reading an entry, rounding the angle
+// to hundredths and writing it. None of them looks at the process locale: a
+// technician's decimal-comma desktop must give the same lines.
 namespace calc {
 
 enum class ParseStatus { Ok, NotANumber, TooLarge };
@@ -14,18 +15,19 @@ struct ParsedNumber {
     double value = 0.0;
 };
 
-// Reads a finite decimal number: optional blanks around it, an optional sign
-// ('+' or '-'), digits with an optional '.', an optional exponent. Anything
-// else (hexadecimal, inf, nan, digit grouping, a decimal comma) is not a
-// number. A magnitude beyond the largest double is TooLarge; one below the
-// smallest reads as zero.
+// Reads one entry by the number syntax and range rule documented at
+// BacklashCalculation::Calculate: a number too small for a double reads as
+// zero, one too large is TooLarge.
 ParsedNumber ParseNumber(std::string_view text);
 
-// Plain decimal text of a value: 15 significant digits, no exponent, trailing
-// zeros after the point dropped, "." as separator, "0" for a negative zero.
-std::string FormatNumber(double value);
+// The nearest whole number of hundredths, a tie going to the even one
+// (0.125 gives 0.12, 0.135 gives 0.14). Infinite when the hundredths are
+// beyond the largest double.
+double RoundToHundredths(double value);
 
-// Round to the nearest whole number, a tie going to the even neighbour.
-double RoundHalfEven(double value);
+// Plain decimal text of a finite value: 15 significant digits, trailing zeros
+// after the point dropped, "." as separator, never an exponent, and "0" for a
+// negative zero.
+std::string FormatNumber(double value);
 
 } // namespace calc

@@ -26,11 +26,11 @@ void Run(std::span<const std::uint8_t> data, std::size_t& step) {
         ++step;
         switch (action.kind) {
         case fuzz::Action::Kind::DeflectionUnit:
-            calculation.SetDeflectionUnit(action.unitCode);
+            calculation.SetDeflectionUnit(static_cast<calc::UnitCode>(action.unitCode));
             checker.DeflectionUnitSet(action.unitCode);
             break;
         case fuzz::Action::Kind::DistanceUnit:
-            calculation.SetDistanceUnit(action.unitCode);
+            calculation.SetDistanceUnit(static_cast<calc::UnitCode>(action.unitCode));
             checker.DistanceUnitSet(action.unitCode);
             break;
         case fuzz::Action::Kind::Calculate: {

@@ -22,8 +22,9 @@ constexpr std::array<ErrorRow, 4> ErrorTable{{
 }};
 constexpr std::string_view ClickClear = "CLICK CLEAR TO CONTINUE";
 
-// The faults of the arithmetic, which change the first line only.
-constexpr std::array<std::string_view, 3> FirstLineFaults{"Type mismatch", "Division by zero",
+// The messages of a calculation that could not finish. Each empties the two
+// lines below it and leaves no error pending.
+constexpr std::array<std::string_view, 3> FailureMessages{"Type mismatch", "Division by zero",
                                                           "Overflow"};
 
 constexpr std::string_view AngleSuffix = " arc min";
@@ -38,12 +39,21 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool IsFailureMessage(std::string_view line) {
+    return std::find(FailureMessages.begin(), FailureMessages.end(), line) != FailureMessages.end();
+}
+
+bool IsVerdict(std::string_view line) {
+    return line == Good || line == Replace;
+}
+
 std::optional<ErrorRow> RowFor(std::string_view code) {
-    for (const ErrorRow& row : ErrorTable) {
-        if (row.code == code)
-            return row;
-    }
-    return std::nullopt;
+    const auto* row =
+        std::find_if(ErrorTable.begin(), ErrorTable.end(),
+                     [code](const ErrorRow& candidate) { return candidate.code == code; });
+    if (row == ErrorTable.end())
+        return std::nullopt;
+    return *row;
 }
 
 bool Is(const std::optional<std::string>& line, std::string_view text) {
@@ -103,11 +113,8 @@ std::string_view AngleText(std::string_view firstLine) {
         // ".d" or ".dd", trailing zeros stripped.
         if (fraction.front() != '.' || fraction.size() < 2 || fraction.size() > 3)
             return {};
-        for (const char c : fraction.substr(1)) {
-            if (!IsDigit(c))
-                return {};
-        }
-        if (fraction.back() == '0')
+        const std::string_view decimals = fraction.substr(1);
+        if (!std::all_of(decimals.begin(), decimals.end(), IsDigit) || fraction.back() == '0')
             return {};
     }
     if (number == "-0")
@@ -127,8 +134,6 @@ std::string ResultChecker::CheckCalculate(std::string_view deflection, std::stri
     std::string fault;
     if (!result.lines[0]) {
         fault = "first line left unchanged";
-    } else if (result.lines[2].has_value() != !errorCode.empty()) {
-        fault = "third line set without an error pending, or an error without a third line";
     } else if (!expectedCode.empty()) {
         // Empty entries and a pending error win over everything else.
         if (errorCode != expectedCode)
@@ -145,21 +150,45 @@ std::string ResultChecker::CheckCalculate(std::string_view deflection, std::stri
             fault = "error code that only empty entries may give";
         else
             fault = CheckErrorReport(result, errorCode);
-    } else if (std::find(FirstLineFaults.begin(), FirstLineFaults.end(), *result.lines[0]) !=
-               FirstLineFaults.end()) {
-        if (result.lines[1] || result.lines[2])
-            fault = "a fault changed the second or third line";
+    } else if (IsFailureMessage(*result.lines[0])) {
+        if (!Is(result.lines[1], "") || !Is(result.lines[2], ""))
+            fault = "a failed calculation did not empty the second and third lines";
+        else if (*result.lines[0] == "Division by zero" &&
+                 (!IsUnit(deflectionUnit_) || !IsUnit(distanceUnit_)))
+            fault = "a division without both units chosen";
+    } else if (!IsUnit(deflectionUnit_) || !IsUnit(distanceUnit_)) {
+        fault = "an angle without both units chosen";
+    } else if (result.lines[2]) {
+        fault = "an angle changed the third line";
     } else {
-        if (!IsUnit(deflectionUnit_) || !IsUnit(distanceUnit_))
-            fault = "an angle without both units chosen";
-        else
-            fault = CheckAngle(result);
+        fault = CheckAngle(result);
     }
 
     pendingCode_ = std::string(errorCode);
+    for (std::size_t line = 0; line < shownLines_.size(); ++line) {
+        if (result.lines[line])
+            shownLines_[line] = *result.lines[line];
+    }
+    if (fault.empty())
+        fault = CheckShownLines();
     if (fault.empty())
         return {};
     return fault + Describe(result, errorCode);
+}
+
+// What a window that writes every result into its lines shows now: whatever
+// came before, a message and a verdict never stand together.
+std::string ResultChecker::CheckShownLines() const {
+    const std::string_view first = shownLines_[0];
+    if (IsVerdict(shownLines_[1]) && AngleText(first).empty())
+        return "a verdict stands beside \"" + std::string(first) + "\"";
+    if (!AngleText(first).empty() && !shownLines_[2].empty())
+        return "an angle stands beside \"" + shownLines_[2] + "\"";
+    if (IsFailureMessage(first) && !(shownLines_[1].empty() && shownLines_[2].empty()))
+        return "\"" + std::string(first) + "\" stands beside earlier lines";
+    if (shownLines_[2] == ClickClear && pendingCode_.empty())
+        return "\"CLICK CLEAR TO CONTINUE\" shown without an error pending";
+    return {};
 }
 
 } // namespace fuzz

@@ -20,9 +20,11 @@ using calc::ResultLines;
 
 namespace {
 
-constexpr int In = calc::Inches;
-constexpr int Cm = calc::Centimetres;
-constexpr int Mm = calc::Millimetres;
+using calc::UnitCode;
+constexpr UnitCode In = UnitCode::Inches;
+constexpr UnitCode Cm = UnitCode::Centimetres;
+constexpr UnitCode Mm = UnitCode::Millimetres;
+constexpr std::optional<UnitCode> NotChosen;
 
 constexpr const char* Good = "The Drive is Good";
 constexpr const char* Replace = "The Drive Needs Replaced";
@@ -35,9 +37,9 @@ ResultLines Lines(std::optional<std::string> first, std::optional<std::string> s
 
 struct Measurement {
     const char* deflection;
-    int deflectionUnit;
+    UnitCode deflectionUnit;
     const char* distance;
-    int distanceUnit;
+    UnitCode distanceUnit;
     const char* firstLine;
     const char* verdict;
 };
@@ -92,8 +94,8 @@ struct ErrorCase {
     const char* name;
     const char* deflection;
     const char* distance;
-    int deflectionUnit; // 0: not chosen
-    int distanceUnit;
+    std::optional<UnitCode> deflectionUnit;
+    std::optional<UnitCode> distanceUnit;
     ResultLines expected;
     const char* errorCode;
 };
@@ -108,9 +110,9 @@ TEST_P(CalculationError, ReportsTheFirstFaultInOrder) {
     const ErrorCase& c = GetParam();
     BacklashCalculation calculation;
     if (c.deflectionUnit)
-        calculation.SetDeflectionUnit(c.deflectionUnit);
+        calculation.SetDeflectionUnit(*c.deflectionUnit);
     if (c.distanceUnit)
-        calculation.SetDistanceUnit(c.distanceUnit);
+        calculation.SetDistanceUnit(*c.distanceUnit);
     const ResultLines result = calculation.Calculate(c.deflection, c.distance);
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(calculation.ErrorCode(), c.errorCode);
@@ -120,44 +122,51 @@ const ResultLines Er1 = Lines("ERROR 17", "NO DEFECTION VALUE GIVEN", ClickClear
 const ResultLines Er2 = Lines("ERROR 18", "NO DISTANCE VALUE GIVEN", ClickClear);
 const ResultLines Er3 = Lines("ERROR 19", "NO DEFECTION MEASURMENT TYPE", ClickClear);
 const ResultLines Er4 = Lines("ERROR 20", "NO DISTANCE MEASURMENT TYPE", ClickClear);
-const ResultLines Mismatch = Lines("Type mismatch");
-const ResultLines Overflow = Lines("Overflow");
-const ResultLines DivisionByZero = Lines("Division by zero");
+// A failed calculation empties the lines below its message.
+const ResultLines Mismatch = Lines("Type mismatch", "", "");
+const ResultLines Overflow = Lines("Overflow", "", "");
+const ResultLines DivisionByZero = Lines("Division by zero", "", "");
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CalculationError,
-    testing::Values(ErrorCase{"BothEmptyReportsDistance", "", "", Mm, Mm, Er2, "ER2"},
-                    ErrorCase{"DeflectionEmpty", "", "100", Mm, Mm, Er1, "ER1"},
-                    ErrorCase{"DistanceEmpty", "0.01", "", Mm, Mm, Er2, "ER2"},
-                    ErrorCase{"NoUnitsReportsDeflectionUnitOnly", "0.01", "100", 0, 0, Er3, "ER3"},
-                    ErrorCase{"NoDistanceUnit", "0.01", "100", Mm, 0, Er4, "ER4"},
-                    ErrorCase{"ConversionComesBeforeUnits", "abc", "100", 0, 0, Mismatch, ""},
-                    ErrorCase{"EmptyCheckComesBeforeConversion", "", "abc", Mm, Mm, Er1, "ER1"},
-                    ErrorCase{"DistanceNotANumber", "0.01", "x", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"BlanksOnlyAreNotEmpty", "   ", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"DecimalComma", "0,01", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"DigitGrouping", "0.01", "1,000", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"Hexadecimal", "0x10", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"Infinity", "inf", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"NotANumber", "0.01", "nan", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"TwoSigns", "+-1", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"SignThenBlank", "- 1", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"UnitSuffix", "0.01mm", "100", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"NonAscii", "0.01", "１００", Mm, Mm, Mismatch, ""},
-                    ErrorCase{"ZeroDistance", "0.01", "0", Mm, Mm, DivisionByZero, ""},
-                    ErrorCase{"ZeroOverZero", "0", "-0", Mm, Mm, DivisionByZero, ""},
-                    ErrorCase{"TextBeyondDouble", "1e400", "100", Mm, Mm, Overflow, ""},
-                    ErrorCase{"HugeExponent", "9e99999999999", "1", Mm, Mm, Overflow, ""},
-                    ErrorCase{"LargestLongExponent", "1e9223372036854775807", "3", Mm, Mm, Overflow,
-                              ""},
-                    ErrorCase{"SmallestLongExponent", "1e-9223372036854775808", "3", Mm, Mm,
-                              Lines("0 arc min", Good), ""},
-                    ErrorCase{"TinyExponentIsZero", "9e-99999999999", "1", Mm, Mm,
-                              Lines("0 arc min", Good), ""},
-                    ErrorCase{"UnitStepBeyondDouble", "1e308", "100", In, Mm, Overflow, ""},
-                    ErrorCase{"FormulaBeyondDouble", "1e300", "1e-300", Mm, Mm, Overflow, ""},
-                    ErrorCase{"RoundingBeyondDouble", "1e306", "1", Mm, Mm, Overflow, ""},
-                    ErrorCase{"UnitCodeOutOfRange", "1", "1", 7, Mm, Er3, "ER3"}),
+    testing::Values(
+        ErrorCase{"BothEmptyReportsDistance", "", "", Mm, Mm, Er2, "ER2"},
+        ErrorCase{"DeflectionEmpty", "", "100", Mm, Mm, Er1, "ER1"},
+        ErrorCase{"DistanceEmpty", "0.01", "", Mm, Mm, Er2, "ER2"},
+        ErrorCase{"NoUnitsReportsDeflectionUnitOnly", "0.01", "100", NotChosen, NotChosen, Er3,
+                  "ER3"},
+        ErrorCase{"NoDistanceUnit", "0.01", "100", Mm, NotChosen, Er4, "ER4"},
+        ErrorCase{"ConversionComesBeforeUnits", "abc", "100", NotChosen, NotChosen, Mismatch, ""},
+        ErrorCase{"EmptyCheckComesBeforeConversion", "", "abc", Mm, Mm, Er1, "ER1"},
+        ErrorCase{"DistanceNotANumber", "0.01", "x", Mm, Mm, Mismatch, ""},
+        ErrorCase{"BlanksOnlyAreNotEmpty", "   ", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"DecimalComma", "0,01", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"DigitGrouping", "0.01", "1,000", Mm, Mm, Mismatch, ""},
+        ErrorCase{"Hexadecimal", "0x10", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"Infinity", "inf", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"NotANumber", "0.01", "nan", Mm, Mm, Mismatch, ""},
+        ErrorCase{"TwoSigns", "+-1", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"SignThenBlank", "- 1", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"UnitSuffix", "0.01mm", "100", Mm, Mm, Mismatch, ""},
+        ErrorCase{"NonAscii", "0.01", "１００", Mm, Mm, Mismatch, ""},
+        ErrorCase{"ZeroDistance", "0.01", "0", Mm, Mm, DivisionByZero, ""},
+        ErrorCase{"ZeroOverZero", "0", "-0", Mm, Mm, DivisionByZero, ""},
+        // Too small for a double reads as zero, in either entry.
+        ErrorCase{"DistanceBelowDouble", "1", "1e-400", Mm, Mm, DivisionByZero, ""},
+        ErrorCase{"TextBeyondDouble", "1e400", "100", Mm, Mm, Overflow, ""},
+        ErrorCase{"HugeExponent", "9e99999999999", "1", Mm, Mm, Overflow, ""},
+        ErrorCase{"LargestLongExponent", "1e9223372036854775807", "3", Mm, Mm, Overflow, ""},
+        ErrorCase{"SmallestLongExponent", "1e-9223372036854775808", "3", Mm, Mm,
+                  Lines("0 arc min", Good), ""},
+        ErrorCase{"TinyExponentIsZero", "9e-99999999999", "1", Mm, Mm, Lines("0 arc min", Good),
+                  ""},
+        ErrorCase{"UnitStepBeyondDouble", "1e308", "100", In, Mm, Overflow, ""},
+        ErrorCase{"FormulaBeyondDouble", "1e300", "1e-300", Mm, Mm, Overflow, ""},
+        ErrorCase{"RoundingBeyondDouble", "1e306", "1", Mm, Mm, Overflow, ""},
+        // Codes from outside the program count as no unit.
+        ErrorCase{"UnitCodeOutOfRange", "1", "1", static_cast<UnitCode>(7), Mm, Er3, "ER3"},
+        ErrorCase{"NegativeUnitCode", "1", "1", static_cast<UnitCode>(-1), Mm, Er3, "ER3"},
+        ErrorCase{"UnitCodeZero", "1", "1", Mm, static_cast<UnitCode>(0), Er4, "ER4"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(PendingError, StaysUntilClearAndIsReplacedByAnEmptyEntry) {
@@ -189,15 +198,27 @@ TEST(Conversion, ManyDigitsBeyondDoubleOverflowAndManyLeadingZerosReadAsZero) {
     EXPECT_EQ(calculation.Calculate(std::string_view("1\0", 2), "1"), Mismatch);
 }
 
-TEST(PendingError, ArithmeticFaultsLeaveNothingBehind) {
+// After a verdict, a calculation that fails must not leave that verdict
+// standing beside its message, nor ask for a Clear.
+TEST(FailedCalculation, EmptiesTheVerdictAndLeavesNothingPending) {
+    struct Failure {
+        const char* deflection;
+        const char* distance;
+        ResultLines expected;
+    };
     BacklashCalculation calculation;
     calculation.SetDeflectionUnit(Mm);
     calculation.SetDistanceUnit(Mm);
-    for (const char* distance : {"abc", "0", "1e999"}) {
-        calculation.Calculate("0.01", distance);
-        EXPECT_EQ(calculation.ErrorCode(), "") << distance;
-        EXPECT_EQ(calculation.Calculate("0.01", "100"), Lines("0.34 arc min", Good)) << distance;
+    for (const Failure& failure :
+         {Failure{"0,01", "100", Mismatch}, Failure{"0.01", "abc", Mismatch},
+          Failure{"0.01", "0", DivisionByZero}, Failure{"0.01", "1e999", Overflow},
+          Failure{"1e300", "1e-300", Overflow}}) {
+        SCOPED_TRACE(std::string(failure.deflection) + " over " + failure.distance);
+        ASSERT_EQ(calculation.Calculate("0.01", "100"), Lines("0.34 arc min", Good));
+        EXPECT_EQ(calculation.Calculate(failure.deflection, failure.distance), failure.expected);
+        EXPECT_EQ(calculation.ErrorCode(), "");
     }
+    EXPECT_EQ(calculation.Calculate("0.1", "100"), Lines("3.44 arc min", Replace));
 }
 
 TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne) {

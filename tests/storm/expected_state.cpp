@@ -65,6 +65,19 @@ QString CheckCalculator(QWidget& window, const calc::BacklashCalculation& calcul
 
     if (!Find<QLabel>(window, "Label3")->text().isEmpty() && calculation.ErrorCode().empty())
         return QStringLiteral("the third line is not empty while no error is pending");
+    // A failed calculation never stands beside a verdict, nor beside anything
+    // else left from before.
+    const QString first = Find<QLabel>(window, "Label1")->text();
+    const QString second = Find<QLabel>(window, "Label2")->text();
+    const bool failed = first == QLatin1String("Type mismatch") ||
+                        first == QLatin1String("Division by zero") ||
+                        first == QLatin1String("Overflow");
+    if (failed && !second.isEmpty())
+        return QStringLiteral("\"%1\" stands beside \"%2\"").arg(first, second);
+    const bool verdict = second == QLatin1String("The Drive is Good") ||
+                         second == QLatin1String("The Drive Needs Replaced");
+    if (verdict && !first.endsWith(QLatin1String(" arc min")))
+        return QStringLiteral("a verdict stands beside \"%1\"").arg(first);
     if (calculation.ErrorCode() != expected.calculation.ErrorCode())
         return QStringLiteral("pending error \"%1\", expected \"%2\"")
             .arg(FromUtf8(calculation.ErrorCode()), FromUtf8(expected.calculation.ErrorCode()));
@@ -158,6 +171,12 @@ void ExpectedState::HelpOpenedFresh() {
     helpShown = true;
     helpPage = help::InitialPage();
     helpSelection = -1;
+}
+
+calc::UnitCode UnitOfOption(int option) {
+    constexpr std::array<calc::UnitCode, 3> units{
+        calc::UnitCode::Inches, calc::UnitCode::Centimetres, calc::UnitCode::Millimetres};
+    return units.at(static_cast<std::size_t>((option - 1) % 3));
 }
 
 int CountTopLevels(const QString& objectName) {

@@ -41,6 +41,11 @@ struct ExpectedState {
     void HelpOpenedFresh();
 };
 
+// The unit that an option of the calculator window stands for: Option1 and
+// Option4 inches, Option2 and Option5 centimetres, Option3 and Option6
+// millimetres.
+calc::UnitCode UnitOfOption(int option);
+
 // Compares the windows with what is expected; the calculation is the one the
 // windows use. Returns the first difference, empty when there is none.
 QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,

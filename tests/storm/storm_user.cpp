@@ -515,12 +515,12 @@ void StormUser::FollowOptions() {
     const int deflection = checked(1);
     if (deflection > 0 && deflection != expected_.deflectionOption) {
         expected_.deflectionOption = deflection;
-        expected_.calculation.SetDeflectionUnit(deflection);
+        expected_.calculation.SetDeflectionUnit(UnitOfOption(deflection));
     }
     const int distance = checked(4);
     if (distance > 0 && distance != expected_.distanceOption) {
         expected_.distanceOption = distance;
-        expected_.calculation.SetDistanceUnit(distance - 3);
+        expected_.calculation.SetDistanceUnit(UnitOfOption(distance));
     }
 }
 

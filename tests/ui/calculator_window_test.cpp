@@ -332,8 +332,8 @@ void CalculatorWindowTest::typeMismatchChangesOnlyTheFirstLine() {
     ClickButton("Command1");
     Type("Text1", "abc");
     ClickButton("Command1");
-    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}),
-             (QStringList{"Type mismatch", "The Drive is Good", ""}));
+    // The verdict of the earlier result does not stay beside the message.
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}), (QStringList{"Type mismatch", "", ""}));
 
     // Nothing is left pending: good numbers calculate again at once.
     Type("Text1", "0.1");
