@@ -140,9 +140,7 @@ public:
                 }
             } else if (event.type == damageEvent_ + XDamageNotify && mapped) {
                 const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                const XRectangle& area = damage.area;
-                if (area.x < mapped->x + mapped->width && area.x + area.width > mapped->x &&
-                    area.y < mapped->y + mapped->height && area.y + area.height > mapped->y)
+                if (DrawsInto(damage.area, *mapped))
                     return mapped;
             }
         }
@@ -174,6 +172,11 @@ public:
     int Fd() const { return ConnectionNumber(display_); }
 
 private:
+    static bool DrawsInto(const XRectangle& area, const Shown& window) {
+        return area.x < window.x + window.width && area.x + area.width > window.x &&
+               area.y < window.y + window.height && area.y + area.height > window.y;
+    }
+
     std::string Title(::Window window) {
         char* name = nullptr;
         std::string title;
