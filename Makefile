@@ -1,9 +1,8 @@
 # Everything a fresh Debian 12 machine needs: `make run` or `make test`.
-BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# The build settings live in CMakePresets.json; the scripts call its presets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize fuzz clean format
+.PHONY: all deps configure build run test sanitize fuzz bench clean format
 
 all: build
 
@@ -11,16 +10,16 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --preset default
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset default -j $(JOBS)
 
 run: build
-	@bash scripts/run.sh $(BUILD_DIR)/app/skarvel-calculator
+	@JOBS=$(JOBS) bash scripts/run.sh
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --preset default -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
 
@@ -32,8 +31,12 @@ sanitize: deps
 fuzz: deps
 	JOBS=$(JOBS) bash scripts/fuzz.sh
 
+# Start-up time and memory against a minimal Qt window; not a test.
+bench: deps
+	JOBS=$(JOBS) bash bench/run.sh
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-bench

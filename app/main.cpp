@@ -1,3 +1,4 @@
+#include "build_info.h"
 #include "calc/backlash.h"
 #include "platform/fonts.h"
 #include "ui/main_windows.h"
@@ -7,10 +8,8 @@
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    // The launcher's file name: desktops match the windows to their launcher
-    // and icon by it.
-    QApplication::setDesktopFileName(QStringLiteral("example.halvorne.SkarvelCalculator"));
+    QApplication::setApplicationVersion(QString::fromLatin1(app::Version));
+    QApplication::setDesktopFileName(QString::fromLatin1(app::ApplicationId));
     platform::InstallFonts();
 
     // The calculation's state belongs to the process: it outlives every window.

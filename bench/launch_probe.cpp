@@ -1,19 +1,19 @@
 // Starts a program on the X display and measures it from outside, the same
 // way for every program: the time from launch until its window is mapped and
-// first drawn, its peak resident memory then, and optionally the time from
-// pressing help > contents until the help window is drawn and from clicking
-// print until the print scheduler has the document in its spool.
+// first drawn, its peak resident memory at that moment, and optionally the
+// time from pressing help > contents until the help window is drawn and from
+// pressing print until the print scheduler has the document in its spool.
+// It drives the program from the keyboard only, so it needs to know no
+// control's place.
 //
 //   launch_probe [options] -- PROGRAM [ARGS...]
 //     --title TEXT          the window to wait for (its title)
-//     --maps FILE           write the files the program has mapped, once shown
 //     --help-title TEXT     then press Alt+H, C and wait for this window
-//     --print-at X,Y        then click here in the help window ...
-//     --spool DIR           ... and wait for a document file in this spool
+//     --print-to DIR        then Tab to print, press Space and wait for a
+//                           document file in this print spool
 //
-// Prints one line of key=value pairs: launch_ms (drawn), map_ms (mapped), rss_kb,
-// width, height and,
-// when asked for, help_ms and print_ms.
+// Prints one line of key=value pairs: launch_ms (drawn), map_ms (mapped),
+// rss_kb, width, height and, when asked for, help_ms and print_ms.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,10 +30,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,9 +53,7 @@ double Milliseconds(Clock::duration d) {
 
 struct Options {
     std::string title;
-    std::string maps;
     std::string helpTitle;
-    std::optional<std::pair<int, int>> printAt;
     std::string spool;
     std::vector<char*> command;
 };
@@ -78,17 +74,9 @@ Options ReadOptions(int argc, char** argv) {
         }
         if (arg == "--title") {
             options.title = value();
-        } else if (arg == "--maps") {
-            options.maps = value();
         } else if (arg == "--help-title") {
             options.helpTitle = value();
-        } else if (arg == "--print-at") {
-            int x = 0;
-            int y = 0;
-            if (std::sscanf(value().c_str(), "%d,%d", &x, &y) != 2)
-                Die("--print-at takes X,Y");
-            options.printAt = {x, y};
-        } else if (arg == "--spool") {
+        } else if (arg == "--print-to") {
             options.spool = value();
         } else {
             Die("unknown option " + arg);
@@ -99,8 +87,8 @@ Options ReadOptions(int argc, char** argv) {
     options.command.push_back(nullptr);
     if (options.title.empty() || options.command.size() < 2)
         Die("usage: launch_probe --title TEXT [options] -- PROGRAM [ARGS...]");
-    if (options.printAt && (options.spool.empty() || options.helpTitle.empty()))
-        Die("--print-at needs --help-title and --spool");
+    if (!options.spool.empty() && options.helpTitle.empty())
+        Die("--print-to needs --help-title");
     return options;
 }
 
@@ -152,9 +140,7 @@ public:
                 }
             } else if (event.type == damageEvent_ + XDamageNotify && mapped) {
                 const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                const XRectangle& area = damage.area;
-                if (area.x < mapped->x + mapped->width && area.x + area.width > mapped->x &&
-                    area.y < mapped->y + mapped->height && area.y + area.height > mapped->y)
+                if (DrawsInto(damage.area, *mapped))
                     return mapped;
             }
         }
@@ -178,20 +164,19 @@ public:
         XFlush(display_);
     }
 
-    void Click(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, x, y, 0);
-        XTestFakeButtonEvent(display_, 1, True, 0);
-        XFlush(display_);
-    }
-
-    void Release() {
-        XTestFakeButtonEvent(display_, 1, False, 0);
-        XFlush(display_);
+    void Tap(KeySym symbol) {
+        Key(symbol, true);
+        Key(symbol, false);
     }
 
     int Fd() const { return ConnectionNumber(display_); }
 
 private:
+    static bool DrawsInto(const XRectangle& area, const Shown& window) {
+        return area.x < window.x + window.width && area.x + area.width > window.x &&
+               area.y < window.y + window.height && area.y + area.height > window.y;
+    }
+
     std::string Title(::Window window) {
         char* name = nullptr;
         std::string title;
@@ -231,20 +216,6 @@ long PeakResidentKb(pid_t pid) {
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
-}
-
-void WriteMappedFiles(pid_t pid, const std::string& path) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::set<std::string> files;
-    std::string line;
-    while (std::getline(maps, line)) {
-        const auto slash = line.find('/');
-        if (slash != std::string::npos)
-            files.insert(line.substr(slash));
-    }
-    std::ofstream out(path);
-    for (const std::string& file : files)
-        out << file << '\n';
 }
 
 // Waits for the scheduler to have a document of a job: a spool file "d...".
@@ -297,20 +268,18 @@ int main(int argc, char** argv) {
     const auto shown = display.WaitForWindow(options.title, launched + Patience);
     if (shown) {
         const auto visible = Clock::now();
-        display.Drain(Settle);
+        // The peak so far: what it took to put the window on the screen.
+        const long residentKb = PeakResidentKb(pid);
         result << "launch_ms=" << Milliseconds(visible - launched)
-               << " map_ms=" << Milliseconds(shown->mapped - launched)
-               << " rss_kb=" << PeakResidentKb(pid) << " width=" << shown->width
-               << " height=" << shown->height;
-        if (!options.maps.empty())
-            WriteMappedFiles(pid, options.maps);
+               << " map_ms=" << Milliseconds(shown->mapped - launched) << " rss_kb=" << residentKb
+               << " width=" << shown->width << " height=" << shown->height;
 
         std::optional<XSession::Shown> help;
         if (!options.helpTitle.empty()) {
+            display.Drain(Settle);
             display.Focus(shown->window);
             display.Key(XK_Alt_L, true);
-            display.Key(XK_h, true);
-            display.Key(XK_h, false);
+            display.Tap(XK_h);
             display.Key(XK_Alt_L, false);
             display.Drain(std::chrono::milliseconds(300)); // the menu opens
             const auto pressed = Clock::now();
@@ -322,13 +291,16 @@ int main(int argc, char** argv) {
             else
                 result << " help_ms=failed";
         }
-        if (help && options.printAt) {
+        if (help && !options.spool.empty()) {
+            // The topic list has the focus; print follows it in the tab order.
             display.Drain(Settle);
-            display.Click(help->x + options.printAt->first, help->y + options.printAt->second);
-            const auto clicked = Clock::now();
-            display.Release();
-            if (WaitForSpooledDocument(inotify, clicked + Patience))
-                result << " print_ms=" << Milliseconds(Clock::now() - clicked);
+            display.Focus(help->window);
+            display.Tap(XK_Tab);
+            display.Drain(std::chrono::milliseconds(100));
+            const auto pressed = Clock::now();
+            display.Tap(XK_space);
+            if (WaitForSpooledDocument(inotify, pressed + Patience))
+                result << " print_ms=" << Milliseconds(Clock::now() - pressed);
             else
                 result << " print_ms=failed";
             display.Drain(std::chrono::milliseconds(200));

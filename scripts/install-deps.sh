@@ -6,8 +6,11 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev libcups2-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libcups2-dev
   libgtest-dev googletest
+  # tools/: drawing the SVG sources of the icon and figures (the program
+  # itself shows PNGs and needs no SVG support)
+  qt6-svg-dev
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # bench/: the start-up probe watches and drives the X server
@@ -18,9 +21,10 @@ packages=(
   fonts-liberation2 fontconfig
   # running without a display, and looking at what the windows show
   xvfb xauth imagemagick
-  # the Debian package and its test: dpkg-shlibdeps, the launcher and
-  # metainfo validators, and driving the installed program's window
-  dpkg-dev desktop-file-utils appstream xdotool x11-utils
+  # the Debian package and its test: dpkg-shlibdeps and file for CPack,
+  # Debian's package checker, the launcher and metainfo validators, and
+  # driving the unpacked program's window
+  dpkg-dev file lintian desktop-file-utils appstream xdotool x11-utils
   # real printing in the tests: a private scheduler and a PDF printer
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf ghostscript poppler-utils
 )

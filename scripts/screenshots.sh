@@ -2,8 +2,8 @@
 # Photographs the three windows of a built program for the README, so the
 # pictures there are always the real windows: the calculator with a result,
 # the help window at topic 4 with its figure, and the About box. The program
-# runs under a private Xvfb and is driven with the mouse and keys as a
-# technician would.
+# runs under a private Xvfb and is driven from the keyboard as a technician
+# could, so no script needs to know where a control lies.
 #
 # Usage: scripts/screenshots.sh [PROGRAM [OUTPUT_DIR]]
 #   PROGRAM     default: build/app/skarvel-calculator
@@ -50,13 +50,15 @@ wait_for_window() {
   return 1
 }
 
-# Clicks a point of a window's client area given in twips (15 to a pixel, as
-# the windows are laid out); the client area lies at the bottom of the window,
-# below the menu bar if there is one.
-click() {
-  local window=$1 x=$2 y=$3 client_height=$4 X Y HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|HEIGHT)=')"
-  xdotool mousemove $((X + x / 15)) $((Y + HEIGHT - client_height + y / 15)) click 1
+# Gives a window the keyboard: there is no window manager to do it.
+focus() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.2
+}
+
+# Keys as a technician presses them, with time for the window to follow.
+keys() {
+  xdotool key --delay 60 "$@"
   sleep 0.2
 }
 
@@ -73,30 +75,31 @@ shoot() {
 }
 
 # --- The calculator, with a measurement worked out ----------------------------
+# The deflection entry has the focus; Tab walks the tab order, the arrow keys
+# move within a unit group and Space picks the option or presses the button.
 calculator=$(wait_for_window 'Halvorne, LLC')
-calculator_client=376 # 5640 twips
-click "$calculator" 1507 1147 $calculator_client # deflection entry
+focus "$calculator"
 type_text 0.01
-click "$calculator" 3200 1447 $calculator_client # Millimeters
-click "$calculator" 1507 2467 $calculator_client # distance entry
+keys Tab Down Down space # deflection in Millimeters
+keys Tab
 type_text 100
-click "$calculator" 3200 2737 $calculator_client # Millimeters
-click "$calculator" 6187 967 $calculator_client  # Calculate
+keys Tab Down Down space # distance in Millimeters
+keys Tab space           # Calculate
 shoot "$calculator" calculator.png
 
 # --- The help window at "4)  Taking a measurment" -----------------------------
-click "$calculator" 750 -150 $calculator_client # the help menu
-xdotool key c
+keys alt+h
+keys c
 help=$(wait_for_window 'SKARVEL HELP FILE')
-help_client=486 # 7290 twips
-click "$help" 1500 1050 $help_client # the first topic
-xdotool key Down Down Down
+focus "$help"
+keys Home Down Down Down # the topic list has the focus
 shoot "$help" help.png
 
 # --- The About box -------------------------------------------------------------
-# The help window lies over the calculator's menu: its close button hides it.
-click "$help" 5947 6667 $help_client
-click "$calculator" 750 -150 $calculator_client
-xdotool key a
+# The help window's close button (after print in the tab order) hides it.
+keys Tab Tab space
+focus "$calculator"
+keys alt+h
+keys a
 about=$(wait_for_window 'Halvorne, LLC' "$calculator")
 shoot "$about" about.png

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its dependencies, files, launcher and
-# metainfo, installs it (with apt as root, else into a scratch root), starts
-# the installed program under its own Xvfb, waits for its window and closes it
-# through file > exit, as a technician would.
+# Builds the Debian package and checks it as Debian would: lintian, its
+# dependencies, its files, launcher, metainfo, manual page and changelog, and
+# that they all carry the one version. Then unpacks it into a scratch root,
+# starts the program from there under its own Xvfb, waits for its window and
+# closes it through file > exit, as a technician would. Nothing is installed
+# on this machine, also when run as root.
 #
 # Usage: package_test.sh BUILD_DIR SCRATCH_DIR APP_ID
 set -euo pipefail
@@ -13,6 +15,7 @@ scratch=$2
 app_id=$3
 package=skarvel-calculator
 title='Halvorne, LLC'
+doc=share/doc/$package
 
 fail() {
   echo "FAIL: $*" >&2
@@ -26,7 +29,10 @@ installed_files=("bin/$package"
   "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml"
   "share/icons/hicolor/64x64/apps/$app_id.png"
-  "share/icons/hicolor/scalable/apps/$app_id.svg")
+  "share/icons/hicolor/scalable/apps/$app_id.svg"
+  "share/man/man1/$package.1.gz"
+  "$doc/copyright"
+  "$doc/changelog.gz")
 
 # --- cmake --install ----------------------------------------------------------
 prefix=$scratch/prefix
@@ -44,10 +50,21 @@ fi
 debs=("$scratch/${package}"_*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one package, found: ${debs[*]}"
 deb=${debs[0]}
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+version=$(dpkg-deb -f "$deb" Version)
+echo "package: $(basename "$deb"), version $version, $(stat -c %s "$deb") bytes"
+
+# Debian's own checker: any error or warning fails. The package ships no
+# overrides; the notes it still prints are shown for the log.
+command -v lintian >/dev/null || fail "lintian is missing: run scripts/install-deps.sh"
+if ! lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1; then
+  cat "$scratch/lintian.log" >&2
+  fail "lintian finds errors or warnings in the package"
+fi
+sed 's/^/lintian: /' "$scratch/lintian.log"
 
 # The Qt runtime comes from the libraries the program links (dpkg-shlibdeps);
 # the platform plugins and the fonts it is laid out for are named by hand.
+# Qt's SVG module is for the figure tools only: the program shows PNGs.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g')
@@ -55,6 +72,10 @@ for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2
   qt6-qpa-plugins fonts-liberation2; do
   grep -qx "$needed" <<<"$names" || fail "the package does not depend on $needed"
 done
+! grep -qx 'libqt6svg6' <<<"$names" || fail "the package depends on Qt's SVG module"
+# apt could install it here: every dependency resolves. Only simulated.
+apt-get install --simulate --no-install-recommends -q "$deb" >"$scratch/apt-simulate.log" 2>&1 ||
+  { cat "$scratch/apt-simulate.log" >&2; fail "apt cannot resolve the package's dependencies"; }
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -62,16 +83,34 @@ for file in "${installed_files[@]}"; do
   [[ -s $root/usr/$file ]] || fail "the package lacks /usr/$file"
 done
 [[ -x $root/usr/bin/$package ]] || fail "/usr/bin/$package is not executable"
-# Its only library search path is the folder of its own modules, relative to
-# the program: never a build folder or another absolute path.
-search_path=$(readelf -d "$root/usr/bin/$package" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
-# shellcheck disable=SC2016 # $ORIGIN is the loader's word, not the shell's
-[[ $search_path == '$ORIGIN/../lib/'*'/skarvel-calculator' || $search_path == '$ORIGIN/../lib/skarvel-calculator' ]] ||
-  fail "the installed program searches for libraries in: '$search_path'"
-module=$(realpath -m "$root/usr/bin/${search_path#\$ORIGIN/}/libskarvel-printing.so")
-[[ -s $module ]] || fail "the printer support module is not where the program looks: $module"
+
+# --- One version everywhere ---------------------------------------------------
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+released=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
+[[ $released == "$version" ]] || fail "the metainfo's latest release is '$released', the package $version"
+changelog_version=$(zcat "$root/usr/$doc/changelog.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$version" ]] ||
+  fail "the changelog's latest entry is '$changelog_version', the package $version"
+manual_version=$(zcat "$root/usr/share/man/man1/$package.1.gz" | sed -n 's/^\.TH .*"[^"]* \([^" ]*\)" "[^"]*"$/\1/p')
+[[ $manual_version == "$version" ]] || fail "the manual page is of version '$manual_version', the package $version"
+
+# --- The printer support ------------------------------------------------------
+# A module of its own in a private folder, loaded on the first print: the
+# program neither links it nor searches anywhere but relative to itself.
+mapfile -t modules < <(find "$root/usr/lib" -name '*skarvel*print*.so')
+[[ ${#modules[@]} -eq 1 ]] || fail "expected one printer support module, found: ${modules[*]}"
+module=${modules[0]}
+[[ $module == */$package/* ]] || fail "the printer support is not in a private folder: $module"
 ! readelf -d "$root/usr/bin/$package" | grep -Eq 'libQt6PrintSupport|libcups' ||
   fail "the program links the printer support instead of loading it on the first print"
+search_path=$(readelf -d "$root/usr/bin/$package" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
+if [[ -n $search_path ]]; then
+  # shellcheck disable=SC2016 # $ORIGIN is the loader's word, not the shell's
+  [[ $search_path == '$ORIGIN/'* && $search_path != *:* ]] ||
+    fail "the installed program searches for libraries in: '$search_path'"
+  folder=$(realpath -m "$root/usr/bin/${search_path#\$ORIGIN/}")
+  [[ $module == "$folder"/* ]] || fail "the printer support module is not where the program looks: $folder"
+fi
 
 # --- Launcher, icons and metainfo ---------------------------------------------
 desktop=$root/usr/share/applications/$app_id.desktop
@@ -80,62 +119,32 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the laun
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the metainfo"
 grep -qx "Exec=$package" "$desktop" || fail "the launcher does not start $package"
 grep -qx "Icon=$app_id" "$desktop" || fail "the launcher does not name the installed icons"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo is not of $app_id"
 size=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/64x64/apps/$app_id.png")
 [[ $size == 64x64 ]] || fail "the 64x64 icon is $size"
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ||
   fail "the scalable icon is not an SVG"
 
-# --- Installing ---------------------------------------------------------------
-is_installed() {
-  [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == 'install ok installed' ]]
-}
-remove_when_done=false
-remove_package() {
-  if $remove_when_done && is_installed; then
-    remove_when_done=false
-    apt-get remove -y -q -o DPkg::Lock::Timeout=30 "$package" >"$scratch/remove.log" 2>&1 ||
-      { cat "$scratch/remove.log" >&2; echo "could not remove $package" >&2; }
-  fi
-}
-
+# --- Starting the unpacked program --------------------------------------------
 xvfb_pid=
 program_pid=
 stop_all() {
   if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
   if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
-  remove_package
 }
 trap stop_all EXIT
 
-if [[ $(id -u) -eq 0 ]]; then
-  # As root (CI), the real thing: apt installs it, resolving its
-  # dependencies, and removes it again afterwards unless it was there before.
-  # Test runs from other build folders wait for each other.
-  exec 9>/tmp/skarvel-calculator-package-test.lock
-  flock -w 90 9 || fail "another package test holds the lock"
-  is_installed || remove_when_done=true
-  if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall --no-install-recommends \
-    -o DPkg::Lock::Timeout=30 "$deb" >"$scratch/install.log" 2>&1; then
-    cat "$scratch/install.log" >&2
-    fail "apt-get could not install the package"
-  fi
-  program=/usr/bin/$package
-  [[ -f /usr/share/applications/$app_id.desktop ]] || fail "the launcher was not installed"
-else
-  echo "not root: running the program from the unpacked package"
-  program=$root/usr/bin/$package
-fi
-
-# --- Starting the installed program -------------------------------------------
 runtime=$scratch/runtime
 mkdir -m 700 "$runtime"
 # shellcheck source=scripts/lib/private-xvfb.sh
 source "$here/../../scripts/lib/private-xvfb.sh"
 start_private_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-  "$program" >"$scratch/program.log" 2>&1 &
+# It finds its own module relative to itself; the libraries it links are this
+# machine's, as they would be after an install (apt resolved them above).
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH XDG_RUNTIME_DIR="$runtime" \
+  "$root/usr/bin/$package" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 
 windows=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$") ||
@@ -153,14 +162,11 @@ grep -qF "\"$wm_class\"" <<<"$class_property" ||
   fail "the window's class is not '$wm_class': $class_property"
 icon_property=$(xprop -id "$window" _NET_WM_ICON)
 grep -q 'Icon (' <<<"$icon_property" || fail "the window has no icon: ${icon_property:0:200}"
-import -window root "$scratch/installed.png"
+import -window root "$scratch/unpacked.png"
 
-# file > exit: a click on the menu's title at the window's top left opens it,
-# and its access key picks the item.
-geometry=$(xdotool getwindowgeometry --shell "$window")
-window_x=$(sed -n 's/^X=//p' <<<"$geometry")
-window_y=$(sed -n 's/^Y=//p' <<<"$geometry")
-xdotool mousemove $((window_x + 15)) $((window_y + 8)) click 1
+# file > exit from the keyboard: Alt+F opens the menu, E picks the item.
+xdotool windowfocus --sync "$window"
+xdotool key alt+f
 sleep 0.5
 xdotool key e
 for _ in $(seq 100); do
@@ -172,4 +178,4 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [[ $status -eq 0 ]] || fail "the program ended with status $status: $(cat "$scratch/program.log")"
-echo "the installed program showed '$title' and ended through file > exit"
+echo "the unpacked program showed '$title' and ended through file > exit"
