@@ -55,8 +55,9 @@ public:
         LayOutOneLine(layout_);
         const QRect area = entry.TextArea();
         const QFontMetrics metrics(entry.font());
-        origin_ = QPointF(area.left() + HorizontalMargin,
-                          area.top() + (area.height() - metrics.height() + 1) / 2);
+        // Whole pixels down the middle, as QLineEdit places its text.
+        const int top = area.top() + (area.height() - metrics.height() + 1) / 2;
+        origin_ = QPointF(area.left() + HorizontalMargin, top);
     }
 
     [[nodiscard]] qsizetype First() const { return first_; }
@@ -235,9 +236,8 @@ void UnboundedEntry::mouseDoubleClickEvent(QMouseEvent* event) {
     const int position = PositionAt(event->position().toPoint());
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text());
     words.setPosition(position);
-    const qsizetype start = words.boundaryReasons() & QTextBoundaryFinder::StartOfItem
-                                ? position
-                                : words.toPreviousBoundary();
+    const bool atStart = (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) != 0;
+    const qsizetype start = atStart ? position : words.toPreviousBoundary();
     words.setPosition(position);
     const qsizetype end = words.toNextBoundary();
     if (start >= 0 && end > start) {
