@@ -11,6 +11,9 @@ packages=(
   # tools/: drawing the SVG sources of the icon and figures (the program
   # itself shows PNGs and needs no SVG support)
   qt6-svg-dev
+  # the accessibility test plays a listening screen reader through Qt's
+  # private platform interface
+  qt6-base-private-dev
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # bench/: the start-up probe watches and drives the X server

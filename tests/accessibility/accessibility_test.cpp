@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QSet>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <functional>
@@ -51,8 +54,7 @@ bool IsContainer(QAccessible::Role role) {
            role == QAccessible::PopupMenu || role == QAccessible::Separator;
 }
 
-// A label that shows nothing has nothing to say, unless it is a line whose
-// text comes and goes, which then carries a name of its own.
+// A label that shows nothing has nothing to say.
 bool IsEmptyLabel(const QAccessibleInterface* node) {
     const auto* label = qobject_cast<const QLabel*>(node->object());
     return label && label->text().isEmpty() && label->accessibleName().isEmpty() &&
@@ -66,6 +68,44 @@ QString Describe(const QAccessibleInterface* node) {
              object ? QString::fromLatin1(object->metaObject()->className()) : QString())
         .arg(static_cast<int>(node->role()));
 }
+
+// While it lives, Qt takes a screen reader to be listening and hands it every
+// accessibility event, which it keeps. Qt offers no public switch for this
+// on a platform without a screen reader, such as the offscreen one.
+class ListeningScreenReader {
+public:
+    ListeningScreenReader()
+        : wasActive_(QAccessible::isActive()) {
+        Heard().clear();
+        previous_ = QAccessible::installUpdateHandler(&ListeningScreenReader::Hear);
+        Platform()->setActive(true);
+    }
+    ~ListeningScreenReader() {
+        Platform()->setActive(wasActive_);
+        QAccessible::installUpdateHandler(previous_);
+        Heard().clear();
+    }
+    ListeningScreenReader(const ListeningScreenReader&) = delete;
+    ListeningScreenReader& operator=(const ListeningScreenReader&) = delete;
+
+    // The objects whose names it has heard change, in order.
+    static QList<const QObject*>& Heard() {
+        static QList<const QObject*> heard;
+        return heard;
+    }
+
+private:
+    static QPlatformAccessibility* Platform() {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+    static void Hear(QAccessibleEvent* event) {
+        if (event->type() == QAccessible::NameChanged)
+            Heard() << event->object();
+    }
+
+    bool wasActive_;
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
 
 } // namespace
 
@@ -86,8 +126,10 @@ private slots:
     void windowsWithOneTitleAreToldApart();
     void helpListNamesItsTopics();
 
-    void resultLinesExposeWhatTheyShow_data();
-    void resultLinesExposeWhatTheyShow();
+    void resultLinesAreNamedByWhatTheyShow_data();
+    void resultLinesAreNamedByWhatTheyShow();
+    void aResultIsReadOutByItsLines();
+    void aChangedResultLineIsAnnounced();
     void helpPageExposesWhatItShows_data();
     void helpPageExposesWhatItShows();
 
@@ -106,6 +148,19 @@ private:
         if (!window || !QTest::qWaitForWindowExposed(window))
             qFatal("window %s did not open", qPrintable(objectName));
         return *window;
+    }
+    // Steps: "Text1=..." types into an entry; any other word clicks that control.
+    static void Perform(QWidget& calculator, const QStringList& steps) {
+        for (const QString& step : steps) {
+            const qsizetype equals = step.indexOf(QLatin1Char('='));
+            if (equals > 0) {
+                auto* entry = FindControl<QLineEdit>(&calculator, step.left(equals));
+                entry->clear();
+                QTest::keyClicks(entry, step.mid(equals + 1));
+            } else {
+                QTest::mouseClick(FindControl<QWidget>(&calculator, step), Qt::LeftButton);
+            }
+        }
     }
     void ClickTopic(QWidget& help, int position) const {
         auto* list = FindControl<QListWidget>(&help, QStringLiteral("List1"));
@@ -136,8 +191,8 @@ void AccessibilityTest::controlsAreNamed_data() {
             << QString::fromLatin1(window) << QString::fromLatin1(control) << static_cast<int>(role)
             << QString::fromUtf8(name);
     };
-    // Each entry after its frame, each option with its group, the result lines
-    // by their place; the rest by what they show.
+    // Each entry after its frame, each option with its group, the result
+    // frame by what it holds; the rest by what they show.
     row("Form1", "Form1", QAccessible::Window, "Halvorne, LLC");
     row("Form1", "Label4", QAccessible::StaticText, "Skarvel Calculator");
     row("Form1", "Frame1", QAccessible::Grouping, "ENTER DEFLECTION AMOUNT");
@@ -157,9 +212,6 @@ void AccessibilityTest::controlsAreNamed_data() {
     row("Form1", "Command3", QAccessible::Button, "Close");
     row("Form1", "Frame5", QAccessible::Grouping, "Calculation result");
     row("Form1", "Label5", QAccessible::StaticText, "CALCULATION RESULT");
-    row("Form1", "Label1", QAccessible::StaticText, "Calculation result line 1");
-    row("Form1", "Label2", QAccessible::StaticText, "Calculation result line 2");
-    row("Form1", "Label3", QAccessible::StaticText, "Calculation result line 3");
     row("Form1", "mnuexit", QAccessible::MenuItem, "exit");
     row("Form1", "mnucontents", QAccessible::MenuItem, "contents");
     row("Form1", "mnuabout", QAccessible::MenuItem, "about");
@@ -256,56 +308,82 @@ void AccessibilityTest::helpListNamesItsTopics() {
     QCOMPARE(topics, entries);
 }
 
-void AccessibilityTest::resultLinesExposeWhatTheyShow_data() {
-    // Steps: "Text1=..." types into an entry; any other word clicks that control.
+void AccessibilityTest::resultLinesAreNamedByWhatTheyShow_data() {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("linesShown");
 
+    QTest::newRow("at start") << QStringList{};
     QTest::newRow("a result") << QStringList{"Text1=0.01", "Option3", "Text2=100", "Option6",
-                                             "Command1"}
-                              << 2;
-    QTest::newRow("an error") << QStringList{"Command1"} << 3;
-    QTest::newRow("a type mismatch after a result")
-        << QStringList{"Text1=0.01", "Option3", "Text2=100", "Option6",
-                       "Command1",   "Text1=x", "Command1"}
-        << 2;
-    QTest::newRow("cleared after an error") << QStringList{"Command1", "Command2"} << 0;
-    QTest::newRow("a result after clearing an error")
-        << QStringList{"Command1", "Command2", "Text1=0.001", "Option1",
-                       "Text2=10", "Option5",  "Command1"}
-        << 2;
+                                             "Command1"};
+    QTest::newRow("an error") << QStringList{"Command1"};
+    QTest::newRow("a type mismatch after a result") << QStringList{
+        "Text1=0.01", "Option3", "Text2=100", "Option6", "Command1", "Text1=x", "Command1"};
+    QTest::newRow("cleared after an error") << QStringList{"Command1", "Command2"};
+    QTest::newRow("a result after clearing an error") << QStringList{
+        "Command1", "Command2", "Text1=0.001", "Option1", "Text2=10", "Option5", "Command1"};
 }
 
-void AccessibilityTest::resultLinesExposeWhatTheyShow() {
+void AccessibilityTest::resultLinesAreNamedByWhatTheyShow() {
     QFETCH(QStringList, steps);
-    QFETCH(int, linesShown);
 
     QWidget& calculator = Open(QStringLiteral("Form1"));
     QApplication::setActiveWindow(&calculator);
-    for (const QString& step : steps) {
-        const qsizetype equals = step.indexOf(QLatin1Char('='));
-        if (equals > 0) {
-            auto* entry = FindControl<QLineEdit>(&calculator, step.left(equals));
-            entry->clear();
-            QTest::keyClicks(entry, step.mid(equals + 1));
-        } else {
-            QTest::mouseClick(FindControl<QWidget>(&calculator, step), Qt::LeftButton);
-        }
-    }
+    Perform(calculator, steps);
 
-    // The name stays what the line is; what it shows now is in the description.
-    int shown = 0;
+    // A line is named by its text, as the user reads it, and says nothing
+    // twice; the frame around the lines says what they are.
     for (int line = 1; line <= 3; ++line) {
         const QString objectName = QStringLiteral("Label%1").arg(line);
         QAccessibleInterface* node = Node(calculator, objectName);
         QVERIFY(node);
-        const QString text = FindControl<QLabel>(&calculator, objectName)->text();
         QCOMPARE(node->text(QAccessible::Name),
-                 QStringLiteral("Calculation result line %1").arg(line));
-        QCOMPARE(node->text(QAccessible::Description), text);
-        shown += text.isEmpty() ? 0 : 1;
+                 FindControl<QLabel>(&calculator, objectName)->text());
+        QCOMPARE(node->text(QAccessible::Description), QString());
     }
-    QCOMPARE(shown, linesShown);
+}
+
+void AccessibilityTest::aResultIsReadOutByItsLines() {
+    QWidget& calculator = Open(QStringLiteral("Form1"));
+    QApplication::setActiveWindow(&calculator);
+    Perform(calculator, {"Text1=0.01", "Option3", "Text2=100", "Option6", "Command1"});
+
+    // What a screen reader's review of the result frame meets.
+    QStringList read;
+    for (QAccessibleInterface* node : Tree(calculator)) {
+        const QObject* object = node->object();
+        if (object && object->parent() && object->parent()->objectName() == "Frame5" &&
+            !IsEmptyLabel(node))
+            read << node->text(QAccessible::Name);
+    }
+    QCOMPARE(read, (QStringList{"CALCULATION RESULT", "0.34 arc min", "The Drive is Good"}));
+    QCOMPARE(Node(calculator, QStringLiteral("Frame5"))->text(QAccessible::Name),
+             QStringLiteral("Calculation result"));
+}
+
+void AccessibilityTest::aChangedResultLineIsAnnounced() {
+    QWidget& calculator = Open(QStringLiteral("Form1"));
+    QApplication::setActiveWindow(&calculator);
+    const QObject* first = FindControl<QLabel>(&calculator, QStringLiteral("Label1"));
+    const QObject* second = FindControl<QLabel>(&calculator, QStringLiteral("Label2"));
+    const QObject* third = FindControl<QLabel>(&calculator, QStringLiteral("Label3"));
+    const auto announced = [&] {
+        QList<const QObject*> lines;
+        for (const QObject* object : ListeningScreenReader::Heard()) {
+            if (object == first || object == second || object == third)
+                lines << object;
+        }
+        ListeningScreenReader::Heard().clear();
+        return lines;
+    };
+
+    const ListeningScreenReader screenReader;
+    Perform(calculator, {"Command1"}); // an error fills all three lines
+    QCOMPARE(announced(), (QList<const QObject*>{first, second, third}));
+    Perform(calculator, {"Command1"}); // the same error again changes nothing
+    QCOMPARE(announced(), QList<const QObject*>());
+    Perform(calculator, {"Command2"});
+    QCOMPARE(announced(), (QList<const QObject*>{first, second, third}));
+    Perform(calculator, {"Text1=0.01", "Option3", "Text2=100", "Option6", "Command1"});
+    QCOMPARE(announced(), (QList<const QObject*>{first, second}));
 }
 
 void AccessibilityTest::helpPageExposesWhatItShows_data() {

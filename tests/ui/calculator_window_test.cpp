@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -11,9 +14,68 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Rows a text takes in a box `width` wide when it breaks at spaces where it
+// can and anywhere inside a word wider than a row.
+int RowsNeeded(const QFontMetricsF& metrics, const QString& text, qreal width) {
+    int rows = 0;
+    QString row;
+    for (QString word : text.split(QLatin1Char(' '))) {
+        const QString joined = row.isEmpty() ? word : row + QLatin1Char(' ') + word;
+        if (metrics.horizontalAdvance(joined) <= width) {
+            row = joined;
+            continue;
+        }
+        if (!row.isEmpty())
+            ++rows;
+        while (metrics.horizontalAdvance(word) > width) {
+            qsizetype fits = 1;
+            while (fits < word.size() && metrics.horizontalAdvance(word.left(fits + 1)) <= width)
+                ++fits;
+            ++rows;
+            word = word.mid(fits);
+        }
+        row = word;
+    }
+    return rows + (row.isEmpty() ? 0 : 1);
+}
+
+bool Fits(const QString& text, const QFont& font, const QRect& box) {
+    const QFontMetricsF metrics(font);
+    return RowsNeeded(metrics, text, box.width()) * metrics.height() <= box.height();
+}
+
+// The smallest rectangle holding every pixel that differs from the colour of
+// the top left corner.
+QRect Ink(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = image.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ground)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// Digits by the thousand, as a user might paste them.
+QString Digits(qsizetype count) {
+    QString digits;
+    digits.reserve(count);
+    while (digits.size() < count)
+        digits += QString::number(digits.size() % 10);
+    return digits;
+}
+
+} // namespace
 
 class CalculatorWindowTest : public QObject {
     Q_OBJECT
@@ -35,6 +97,13 @@ private slots:
     void typeMismatchChangesOnlyTheFirstLine();
     void errorStaysUntilClear();
     void clearEmptiesEntriesAndLinesAndKeepsUnits();
+    void clearForgetsWhatTheEntriesCouldUndo();
+
+    void firstLineIsShownWhole_data();
+    void firstLineIsShownWhole();
+
+    void aLongPasteIsKeptWholeAndStaysEditable();
+    void theCaretHoldsStillOnlyWhileALongTextHasTheFocus();
 
     void enterAndSpacePressOnlyTheFocusedButton_data();
     void enterAndSpacePressOnlyTheFocusedButton();
@@ -68,6 +137,12 @@ private:
     }
     void ClickButton(const char* name) const {
         QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
+    }
+    void Paste(const char* entry, const QString& text) const {
+        QApplication::clipboard()->setText(text);
+        auto* edit = Find<QLineEdit>(entry);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     }
 
     std::unique_ptr<RunningProgram> program_;
@@ -381,6 +456,188 @@ void CalculatorWindowTest::clearEmptiesEntriesAndLinesAndKeepsUnits() {
     Type("Text2", "100");
     ClickButton("Command1");
     QCOMPARE(Line(1), QStringLiteral("3.44 arc min"));
+}
+
+void CalculatorWindowTest::clearForgetsWhatTheEntriesCouldUndo() {
+    ClickOption("Option3");
+    ClickOption("Option6");
+    Type("Text1", "0.01");
+    Paste("Text2", QStringLiteral("100"));
+    ClickButton("Command1");
+    ClickButton("Command2");
+
+    for (const char* name : {"Text1", "Text2"}) {
+        auto* entry = Find<QLineEdit>(name);
+        QVERIFY2(!entry->isUndoAvailable(), name);
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(entry->text(), QString());
+    }
+}
+
+void CalculatorWindowTest::firstLineIsShownWhole_data() {
+    QTest::addColumn<QString>("deflection"); // millimetres over the distance in millimetres
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QString>("firstLine"); // empty: a number of arc minutes too long to spell here
+    QTest::addColumn<bool>("usual");        // a line that keeps its 18 point bold
+
+    QTest::newRow("a good drive") << "0.01"
+                                  << "100"
+                                  << "0.34 arc min" << true;
+    QTest::newRow("a drive to replace") << "0.1"
+                                        << "100"
+                                        << "3.44 arc min" << true;
+    QTest::newRow("a hundred thousand") << "30"
+                                        << "1"
+                                        << "103132.49 arc min" << true;
+    QTest::newRow("an error") << ""
+                              << "100"
+                              << "ERROR 17" << true;
+    QTest::newRow("type mismatch") << "x"
+                                   << "100"
+                                   << "Type mismatch" << true;
+    QTest::newRow("division by zero") << "0.01"
+                                      << "0"
+                                      << "Division by zero" << true;
+    QTest::newRow("overflow") << "1e306"
+                              << "1"
+                              << "Overflow" << true;
+    QTest::newRow("10^22 arc min still fits") << "3e18"
+                                              << "1"
+                                              << "10313249023583600000000 arc min" << true;
+    QTest::newRow("10^26 arc min") << "1e23"
+                                   << "1"
+                                   << "" << false;
+    QTest::newRow("10^33 arc min") << "1e30"
+                                   << "1"
+                                   << "" << false;
+    QTest::newRow("10^303 arc min, tiny distance") << "1"
+                                                   << "1e-300"
+                                                   << "" << false;
+    QTest::newRow("the largest, 307 digits") << "5.2e302"
+                                             << "1"
+                                             << "" << false;
+    QTest::newRow("the largest below zero") << "-5.2e302"
+                                            << "1"
+                                            << "" << false;
+}
+
+void CalculatorWindowTest::firstLineIsShownWhole() {
+    QFETCH(QString, deflection);
+    QFETCH(QString, distance);
+    QFETCH(QString, firstLine);
+    QFETCH(bool, usual);
+
+    ClickOption("Option3");
+    ClickOption("Option6");
+    Type("Text1", deflection);
+    Type("Text2", distance);
+    ClickButton("Command1");
+
+    auto* line = Find<QLabel>("Label1");
+    const QString shown = line->text();
+    if (!firstLine.isEmpty())
+        QCOMPARE(shown, firstLine);
+    else
+        QVERIFY2(shown.endsWith(QStringLiteral("0 arc min")), qPrintable(shown));
+
+    const QFont font = line->font();
+    QVERIFY(font.bold());
+    const QRect box = line->contentsRect();
+    QVERIFY2(Fits(shown, font, box), qPrintable(QStringLiteral("%1 pt").arg(font.pointSizeF())));
+    if (usual) {
+        QCOMPARE(font.pointSizeF(), 18.0);
+    } else {
+        // Made smaller only because it must be, and not much smaller than it must.
+        QFont design = font;
+        design.setPointSizeF(18);
+        QVERIFY(!Fits(shown, design, box));
+        QFont larger = font;
+        larger.setPointSizeF(font.pointSizeF() + 1);
+        QVERIFY2(!Fits(shown, larger, box), qPrintable(QString::number(font.pointSizeF())));
+    }
+    // The second line keeps its size whatever the first needs.
+    QCOMPARE(Find<QLabel>("Label2")->font().pointSizeF(), 18.0);
+
+    // What the line draws stays inside it: nothing reaches its sides or its foot.
+    const QImage drawn = line->grab().toImage();
+    const QRect ink = Ink(drawn);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() > 0 && ink.right() < drawn.width() - 1 && ink.bottom() < drawn.height() - 1,
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4 in %5x%6")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
+
+    // Back to a usual result, back to the usual size.
+    ClickButton("Command2");
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("0.34 arc min"));
+    QCOMPARE(line->font().pointSizeF(), 18.0);
+}
+
+void CalculatorWindowTest::aLongPasteIsKeptWholeAndStaysEditable() {
+    const QString digits = Digits(200'000);
+    Paste("Text1", digits);
+    auto* entry = Find<QLineEdit>("Text1");
+    QCOMPARE(entry->text(), digits);
+
+    // Keys edit the whole text at either end.
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::keyClick(entry, Qt::Key_5);
+    QTest::keyClick(entry, Qt::Key_Home);
+    QTest::keyClick(entry, Qt::Key_Period);
+    QCOMPARE(entry->text(), QLatin1Char('.') + digits + QLatin1Char('5'));
+
+    // A click lands among the characters on show: near the start after Home,
+    // near the end after End.
+    const QPoint left(entry->contentsRect().left() + 20, entry->height() / 2);
+    const QPoint right(entry->contentsRect().right() - 20, entry->height() / 2);
+    QTest::keyClick(entry, Qt::Key_Home);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, left);
+    QVERIFY2(entry->cursorPosition() > 0 && entry->cursorPosition() < 10,
+             qPrintable(QString::number(entry->cursorPosition())));
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, right);
+    const int fromEnd = static_cast<int>(entry->text().size()) - entry->cursorPosition();
+    QVERIFY2(fromEnd > 0 && fromEnd < 10, qPrintable(QString::number(fromEnd)));
+    QTest::mouseClick(entry, Qt::LeftButton, Qt::ShiftModifier, left);
+    QVERIFY(entry->hasSelectedText());
+    QVERIFY(entry->selectedText().size() > 1 && entry->selectedText().size() < 30);
+
+    // The calculation gets every character: the point in front makes it
+    // 0.0123... millimetres, and a letter at the far end makes it no number.
+    ClickOption("Option3");
+    ClickOption("Option6");
+    Type("Text2", "1");
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("42.44 arc min"));
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_End);
+    QTest::keyClick(entry, Qt::Key_X);
+    ClickButton("Command1");
+    QCOMPARE(Line(1), QStringLiteral("Type mismatch"));
+}
+
+void CalculatorWindowTest::theCaretHoldsStillOnlyWhileALongTextHasTheFocus() {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    QVERIFY(flashTime > 0);
+
+    Paste("Text1", Digits(50'000));
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    ClickButton("Command1");
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+    Find<QLineEdit>("Text1")->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    ClickButton("Command2");
+    Find<QLineEdit>("Text1")->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
 }
 
 void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton_data() {
