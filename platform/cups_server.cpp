@@ -17,7 +17,7 @@ namespace {
 constexpr double WaitSliceSeconds = 0.05;
 
 // The document goes over in pieces, the deadline looked at between them.
-constexpr qsizetype DocumentPiece = 16 * 1024;
+constexpr qsizetype DocumentPiece = qsizetype{16} * 1024;
 
 int BeforeDeadline(http_t* /*http*/, void* deadline) {
     return Clock::now() < *static_cast<const Clock::time_point*>(deadline) ? 1 : 0;

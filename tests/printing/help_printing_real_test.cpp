@@ -123,10 +123,13 @@ private:
     // test for a person to look at.
     QImage RenderFirstPage(const Printout& printout, const QString& keepAs);
 
+    // The document of a job as the program sent it, kept by the scheduler.
+    QString SentDocument(int job) const;
     // The scheduler's log, shown when a printout does not come.
     QString DescribeScheduler() const;
 
     QDir output_;
+    QDir spool_;
     QString log_;
     std::optional<ScopedEnvironment> server_;
     std::optional<platform::ScopedMessageBoxOverride> messageBoxOverride_;
@@ -148,7 +151,9 @@ void HelpPrintingRealTest::initTestCase() {
     QVERIFY2(!server.isEmpty() && !output.isEmpty(), "the scheduler's fixture left no state");
     QVERIFY(scratch_.isValid());
     output_.setPath(output);
-    log_ = ReadStateFile(state, QStringLiteral("root")) + QStringLiteral("/log/error_log");
+    const QString root = ReadStateFile(state, QStringLiteral("root"));
+    log_ = root + QStringLiteral("/log/error_log");
+    spool_.setPath(root + QStringLiteral("/spool"));
     server_.emplace("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
 }
@@ -272,8 +277,10 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     QVERIFY(!page.isNull());
     CheckPrintout(page, shot, figure);
 
-    // The heading and the text are text in the document, not pixels.
-    const QStringList printedWords = Words(TextOf(printouts[0].pdf));
+    // The heading and the text are text in the document, not pixels. (The
+    // PDF printer's own output has passed through PostScript, which keeps
+    // the letters' shapes but not which letters they are.)
+    const QStringList printedWords = Words(TextOf(SentDocument(printouts[0].job)));
     QVERIFY2(ContainsInOrder(printedWords, heading), qPrintable(printedWords.join(u' ')));
     QVERIFY2(ContainsInOrder(printedWords, body), qPrintable(printedWords.join(u' ')));
 }
@@ -337,6 +344,11 @@ void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help.Page(), pageBefore);
     QCOMPARE(Jobs().size(), before.size());
+}
+
+QString HelpPrintingRealTest::SentDocument(int job) const {
+    // The scheduler's name for a job's first document.
+    return spool_.filePath(QStringLiteral("d%1-001").arg(job, 5, 10, QLatin1Char('0')));
 }
 
 QString HelpPrintingRealTest::DescribeScheduler() const {

@@ -19,8 +19,9 @@ constexpr int PaperLevel = 245;
 // here at 0.91 to 0.99, where a different text in the same place gives 0.66.
 constexpr double SamePicture = 0.85;
 // Drawn at the printer's resolution, text has edges as crisp as the window's
-// own drawing at that density: measured at 0.9 to 1.1 of its edge strength.
-// The window's 96-dpi picture enlarged to the same size has about 0.4.
+// own drawing at that density or crisper: measured at 1.5 to 1.7 times its
+// edge strength. The window's 96-dpi picture enlarged to the same size has
+// 0.13 to 0.20 of it.
 constexpr double AsSharp = 0.7;
 // A control that is absent leaves the window's background behind.
 constexpr int BackgroundTolerance = 12;
@@ -86,16 +87,18 @@ double Likeness(const QImage& first, const QImage& second) {
     return covariance / std::sqrt(varianceA * varianceB);
 }
 
-// How strong the edges in a picture are: the mean brightness step between
-// neighbouring pixels. Blur spreads each step over several pixels.
+// How strong the edges in a picture are: the mean square of the brightness
+// step between neighbouring pixels. Blur spreads each step over several
+// pixels, which leaves their sum but shrinks the sum of their squares.
 double EdgeStrength(const QImage& image) {
     double sum = 0;
     qint64 count = 0;
     for (int y = 0; y + 1 < image.height(); ++y) {
         for (int x = 0; x + 1 < image.width(); ++x) {
             const int here = qGray(image.pixel(x, y));
-            sum += std::abs(here - qGray(image.pixel(x + 1, y))) +
-                   std::abs(here - qGray(image.pixel(x, y + 1)));
+            const int right = here - qGray(image.pixel(x + 1, y));
+            const int below = here - qGray(image.pixel(x, y + 1));
+            sum += right * right + below * below;
             count += 2;
         }
     }
