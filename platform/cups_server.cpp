@@ -11,10 +11,11 @@
 namespace platform::cups_server {
 namespace {
 
-// How long one wait of libcups lasts before it asks whether to go on. Short,
-// so that a server sending a few bytes a second, which keeps no single wait
-// from running out for long, is still stopped at the deadline.
-constexpr double WaitSliceSeconds = 0.05;
+// How long one wait of libcups lasts before it asks whether to go on. libcups
+// asks only when a wait passes with nothing sent or received, so a server
+// that trickles its answer a few bytes a second is stopped at the deadline
+// only if the slice is shorter than its pauses.
+constexpr double WaitSliceSeconds = 0.01;
 
 // The document goes over in pieces, the deadline looked at between them.
 constexpr qsizetype DocumentPiece = qsizetype{16} * 1024;

@@ -190,23 +190,33 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
     QTest::addColumn<FakePrintServer::Fault>("fault");
     QTest::addColumn<int>("topic");
     QTest::addColumn<int>("requestsRead"); // by the server, at least
+    QTest::addColumn<bool>("byName");      // the server named "localhost", not 127.0.0.1
 
     using Fault = FakePrintServer::Fault;
-    QTest::newRow("silent after its first answer") << Fault::SilentAfterFirstAnswer << 2 << 1;
-    QTest::newRow("trickles everything") << Fault::TricklesEverything << 3 << 1;
-    QTest::newRow("trickles its answer") << Fault::TricklesTheAnswer << 4 << 1;
-    QTest::newRow("stalls while the job is handed in") << Fault::StallsDuringSubmission << 6 << 2;
-    QTest::newRow("closes at once") << Fault::ClosesAtOnce << 0 << 0;
-    QTest::newRow("closes while the job is handed in") << Fault::ClosesDuringSubmission << 8 << 2;
+    QTest::newRow("silent after its first answer")
+        << Fault::SilentAfterFirstAnswer << 2 << 1 << false;
+    QTest::newRow("silent after its first answer, named")
+        << Fault::SilentAfterFirstAnswer << 2 << 1 << true;
+    QTest::newRow("trickles everything") << Fault::TricklesEverything << 3 << 1 << false;
+    QTest::newRow("trickles its answer") << Fault::TricklesTheAnswer << 4 << 1 << false;
+    QTest::newRow("stalls while the job is handed in")
+        << Fault::StallsDuringSubmission << 6 << 2 << false;
+    QTest::newRow("closes at once") << Fault::ClosesAtOnce << 0 << 0 << false;
+    QTest::newRow("closes while the job is handed in")
+        << Fault::ClosesDuringSubmission << 8 << 2 << false;
 }
 
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     QFETCH(FakePrintServer::Fault, fault);
     QFETCH(int, topic);
     QFETCH(int, requestsRead);
+    QFETCH(bool, byName);
 
     const FakePrintServer fake(fault);
-    server_.emplace("CUPS_SERVER", fake.Address());
+    QByteArray address = fake.Address();
+    if (byName)
+        address.replace("127.0.0.1", "localhost");
+    server_.emplace("CUPS_SERVER", address);
     PrintExpectingTheErrorBox(topic);
     // The fault came where it was meant to, not at some earlier step.
     QVERIFY2(fake.RequestsRead() >= requestsRead,
