@@ -4,6 +4,10 @@
 
 #include <cups/cups.h>
 
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
 #include <algorithm>
 #include <csignal>
 #include <string>
@@ -16,6 +20,7 @@ namespace {
 // that trickles its answer a few bytes a second is stopped at the deadline
 // only if the slice is shorter than its pauses.
 constexpr double WaitSliceSeconds = 0.01;
+constexpr int WaitSliceMilliseconds = 10;
 
 // The document goes over in pieces, the deadline looked at between them.
 constexpr qsizetype DocumentPiece = qsizetype{16} * 1024;
@@ -54,11 +59,6 @@ private:
     struct sigaction previous_ {};
 };
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
-
 // "[::1]" as client.conf writes an IPv6 address, "::1" as the resolver reads it.
 std::string ResolverName(std::string host) {
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
@@ -96,7 +96,55 @@ std::optional<Paper> DefaultPaper(ipp_t* attributes) {
     return std::nullopt;
 }
 
+// The user's default destination as lp finds it without asking the server:
+// LPDEST, PRINTER (but "lp", which names no printer), then the "Default"
+// line of the user's and of the system's lpoptions.
+std::optional<QByteArray> UserDefault() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QByteArray name = qgetenv(variable);
+        if (!name.isEmpty() && name != "lp")
+            return name.split('/').front();
+    }
+    QStringList files;
+    if (const QByteArray home = qgetenv("HOME"); !home.isEmpty())
+        files << QString::fromLocal8Bit(home) + QStringLiteral("/.cups/lpoptions");
+    const QByteArray serverRoot = qgetenv("CUPS_SERVERROOT");
+    files << (serverRoot.isEmpty() ? QStringLiteral("/etc/cups")
+                                   : QString::fromLocal8Bit(serverRoot)) +
+                 QStringLiteral("/lpoptions");
+    for (const QString& path : std::as_const(files)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QList<QByteArray> words = file.readLine().simplified().split(' ');
+            if (words.size() >= 2 && words.front().compare("Default", Qt::CaseInsensitive) == 0)
+                return words[1].split('/').front();
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+// Hands ippReadIO the answer's body as it comes, looking at the deadline
+// between pieces.
+ssize_t Session::AnswerReader::Read(void* context, ipp_uchar_t* buffer, size_t length) {
+    const auto& reader = *static_cast<const AnswerReader*>(context);
+    size_t got = 0;
+    while (got < length) {
+        if (Clock::now() >= reader.deadline)
+            return -1;
+        if (!httpWait(reader.http, WaitSliceMilliseconds))
+            continue;
+        const ssize_t read =
+            httpRead2(reader.http, reinterpret_cast<char*>(buffer) + got, length - got);
+        if (read <= 0)
+            return -1;
+        got += static_cast<size_t>(read);
+    }
+    return static_cast<ssize_t>(got);
+}
 
 Session::Session(Clock::time_point deadline)
     : deadline_(deadline) {
@@ -142,45 +190,37 @@ bool Session::Usable() const {
 
 std::optional<Destination> Session::DefaultDestination() {
     const BrokenPipeIgnored brokenPipeIgnored;
-    if (!Usable())
-        return std::nullopt;
+    static const char* const wanted[] = {"printer-name", "printer-uri-supported",
+                                         "media-col-default", "media-default"};
 
-    // No name: the user's own default (LPDEST, lpoptions) or else the
-    // server's, asked on this connection only.
-    cups_dest_t* found = cupsGetNamedDest(http_, nullptr, nullptr);
-    if (!found)
-        return std::nullopt;
-    Destination destination;
-    destination.name = QString::fromUtf8(found->name);
-    if (const char* uri =
-            cupsGetOption("printer-uri-supported", found->num_options, found->options))
-        destination.uri = uri;
-    cupsFreeDests(1, found);
-    if (destination.uri.isEmpty()) {
+    // The user's own default, as lp finds it, or else the server's.
+    ipp_t* request = nullptr;
+    if (const std::optional<QByteArray> name = UserDefault()) {
         char uri[HTTP_MAX_URI];
         httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                         "/printers/%s", destination.name.toUtf8().constData());
-        destination.uri = uri;
+                         "/printers/%s", name->constData());
+        request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    } else {
+        request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     }
-
-    if (!Usable())
-        return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 destination.uri.constData());
-    static const char* const wanted[] = {"media-col-default", "media-default"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp attributes(cupsDoRequest(http_, request, "/"));
-    if (!attributes || ippGetStatusCode(attributes.get()) > IPP_STATUS_OK_CONFLICTING)
+
+    const Ipp answer = Exchange(request, "/", QByteArray());
+    if (!answer)
         return std::nullopt;
-    destination.paper = DefaultPaper(attributes.get());
-    return destination;
+    ipp_attribute_t* name = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
+    ipp_attribute_t* uri = ippFindAttribute(answer.get(), "printer-uri-supported", IPP_TAG_URI);
+    if (!name || !uri)
+        return std::nullopt;
+    return Destination{QString::fromUtf8(ippGetString(name, 0, nullptr)),
+                       QByteArray(ippGetString(uri, 0, nullptr)), DefaultPaper(answer.get())};
 }
 
 bool Session::Submit(const Destination& destination, const QByteArray& pdf, const QString& title) {
     const BrokenPipeIgnored brokenPipeIgnored;
-    if (!Usable() || pdf.isEmpty())
+    if (pdf.isEmpty())
         return false;
 
     // One Print-Job request carries the document: the server makes a job of
@@ -195,7 +235,6 @@ bool Session::Submit(const Destination& destination, const QByteArray& pdf, cons
                  title.toUtf8().constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                  "application/pdf");
-    const Ipp requestHolder(request);
 
     char resource[HTTP_MAX_URI] = "/";
     char scheme[32];
@@ -205,24 +244,53 @@ bool Session::Submit(const Destination& destination, const QByteArray& pdf, cons
     httpSeparateURI(HTTP_URI_CODING_ALL, destination.uri.constData(), scheme, sizeof scheme,
                     userpass, sizeof userpass, host, sizeof host, &port, resource, sizeof resource);
 
-    http_status_t status = cupsSendRequest(http_, request, resource,
-                                           ippLength(request) + static_cast<size_t>(pdf.size()));
-    for (qsizetype sent = 0; status == HTTP_STATUS_CONTINUE && sent < pdf.size();
+    const Ipp answer = Exchange(request, resource, pdf);
+    ipp_attribute_t* job =
+        answer ? ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+    return job && ippGetInteger(job, 0) > 0;
+}
+
+Ipp Session::Exchange(ipp_t* request, const char* resource, const QByteArray& document) {
+    const Ipp owned(request);
+    if (!Usable())
+        return nullptr;
+
+    http_status_t status = cupsSendRequest(
+        http_, request, resource, ippLength(request) + static_cast<size_t>(document.size()));
+    for (qsizetype sent = 0; status == HTTP_STATUS_CONTINUE && sent < document.size();
          sent += DocumentPiece) {
         if (!Usable())
-            return false;
-        const qsizetype piece = std::min(DocumentPiece, pdf.size() - sent);
-        status = cupsWriteRequestData(http_, pdf.constData() + sent, static_cast<size_t>(piece));
+            return nullptr;
+        const qsizetype piece = std::min(DocumentPiece, document.size() - sent);
+        status =
+            cupsWriteRequestData(http_, document.constData() + sent, static_cast<size_t>(piece));
     }
-    if (status != HTTP_STATUS_CONTINUE)
-        return false;
+    // The server may have begun its answer while the request went out.
+    if (status != HTTP_STATUS_CONTINUE && status != HTTP_STATUS_OK)
+        return nullptr;
 
-    // Whole now: the job stands whether or not its answer comes in time.
-    const Ipp response(cupsGetResponse(http_, resource));
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
-        return false;
-    ipp_attribute_t* job = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-    return job && ippGetInteger(job, 0) > 0;
+    // The request is whole now: a job stands whether or not its answer comes
+    // in time. The answer is read here rather than by cupsGetResponse, which
+    // gives up on an answer that pauses longer than one wait slice, and
+    // reads one that never pauses for as long as it lasts.
+    while (status == HTTP_STATUS_CONTINUE) {
+        const http_state_t state = httpGetState(http_);
+        if (!Usable() || (state != HTTP_STATE_POST_RECV && state != HTTP_STATE_POST_SEND))
+            return nullptr;
+        status = httpUpdate(http_);
+    }
+    if (status != HTTP_STATUS_OK)
+        return nullptr;
+    Ipp answer(ippNew());
+    AnswerReader reader{http_, deadline_};
+    for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+        state = ippReadIO(&reader, &AnswerReader::Read, 1, nullptr, answer.get());
+        if (state == IPP_STATE_ERROR)
+            return nullptr;
+    }
+    if (ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        return nullptr;
+    return answer;
 }
 
 } // namespace platform::cups_server

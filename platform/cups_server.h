@@ -8,9 +8,16 @@
 #include <chrono>
 #include <optional>
 
-using http_t = struct _http_s;
+#include <cups/ipp.h>
+
+#include <memory>
 
 namespace platform::cups_server {
+
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -60,7 +67,17 @@ public:
     bool Submit(const Destination& destination, const QByteArray& pdf, const QString& title);
 
 private:
+    struct AnswerReader {
+        http_t* http;
+        Clock::time_point deadline;
+        static ssize_t Read(void* context, ipp_uchar_t* buffer, size_t length);
+    };
+
     [[nodiscard]] bool Usable() const;
+    // Sends the request (taking it over), followed by the document if there
+    // is one, and reads the server's answer: nothing when the server refuses
+    // the request, the connection fails or the deadline passes.
+    Ipp Exchange(ipp_t* request, const char* resource, const QByteArray& document);
 
     Clock::time_point deadline_;
     http_t* http_ = nullptr;

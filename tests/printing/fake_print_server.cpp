@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto Lifetime = std::chrono::seconds(60);
 // Five bytes a second, one at a time.
 constexpr auto TrickleGap = std::chrono::milliseconds(200);
+// A megabyte a second, with no pause long enough for a wait to run out.
+constexpr qsizetype StreamBurst = 2048;
+constexpr auto StreamGap = std::chrono::milliseconds(2);
 constexpr auto IdlePoll = std::chrono::milliseconds(50);
 
 constexpr const char* PrinterName = "FakePrinter";
@@ -90,6 +93,12 @@ QByteArray EndlessAnswerStart(int requestId) {
            body;
 }
 
+// The rest of the value begun by EndlessAnswerStart, and the start of one
+// more value of the same attribute, as long again.
+QByteArray EndlessAnswerMore() {
+    return QByteArray(0x7fff, 'x') + QByteArray("\x41\x00\x00\x7f\xff", 5);
+}
+
 struct Request {
     int operation = 0;
     int requestId = 0;
@@ -131,8 +140,11 @@ struct Connection {
     QByteArray out;
     bool reading = true;
     bool continued = false;     // "100 Continue" sent for the request coming in
-    bool endless = false;       // after `out`, sends filler for ever
-    qsizetype trickleFrom = -1; // bytes of `out` from here on go one by one
+    bool jobCounted = false;    // the request coming in was counted as a job
+    bool endless = false;       // after `out`, sends more of the answer for ever
+    qsizetype trickleFrom = -1; // bytes of `out` from here on go a burst at a time
+    qsizetype burst = 1;
+    std::chrono::milliseconds gap = TrickleGap;
     Clock::time_point nextByte;
 };
 
@@ -189,6 +201,9 @@ void FakePrintServer::Run() {
                 connection.continued = true;
             }
             if (request->operation == IPP_OP_PRINT_JOB) {
+                if (!connection.jobCounted)
+                    ++jobsBegun_;
+                connection.jobCounted = true;
                 if (fault_ == Fault::StallsDuringSubmission) {
                     connection.reading = false;
                     return;
@@ -202,6 +217,7 @@ void FakePrintServer::Run() {
                 return;
             connection.in.remove(0, request->length);
             connection.continued = false;
+            connection.jobCounted = false;
             ++requestsRead_;
 
             switch (fault_) {
@@ -211,7 +227,8 @@ void FakePrintServer::Run() {
                 answeredOnce = true;
                 break;
             case Fault::TricklesEverything:
-            case Fault::TricklesTheAnswer: {
+            case Fault::TricklesTheAnswer:
+            case Fault::StreamsTheAnswer: {
                 const QByteArray answer = EndlessAnswerStart(request->requestId);
                 connection.trickleFrom =
                     connection.out.size() +
@@ -219,6 +236,10 @@ void FakePrintServer::Run() {
                 connection.out += answer;
                 connection.endless = true;
                 connection.reading = false;
+                if (fault_ == Fault::StreamsTheAnswer) {
+                    connection.burst = StreamBurst;
+                    connection.gap = StreamGap;
+                }
                 return;
             }
             default:
@@ -266,8 +287,6 @@ void FakePrintServer::Run() {
                     closeConnection(connection);
                     continue;
                 }
-                if (fault_ == Fault::SilentAfterFirstAnswer && answeredOnce)
-                    continue; // read, and left unanswered
                 connection.in.append(buffer, got);
                 take(connection);
                 if (connection.fd < 0)
@@ -275,9 +294,10 @@ void FakePrintServer::Run() {
             }
             if (revents & POLLOUT) {
                 if (connection.out.isEmpty() && connection.endless)
-                    connection.out = QByteArray(64, 'x');
+                    connection.out = EndlessAnswerMore();
                 const bool trickling = connection.trickleFrom == 0;
-                const qsizetype count = trickling                    ? 1
+                const qsizetype count = trickling
+                                            ? std::min(connection.burst, connection.out.size())
                                         : connection.trickleFrom > 0 ? connection.trickleFrom
                                                                      : connection.out.size();
                 const ssize_t sent =
@@ -290,7 +310,7 @@ void FakePrintServer::Run() {
                 if (connection.trickleFrom > 0)
                     connection.trickleFrom -= sent;
                 if (trickling)
-                    connection.nextByte = Clock::now() + TrickleGap;
+                    connection.nextByte = Clock::now() + connection.gap;
             }
             if (revents & (POLLHUP | POLLERR))
                 closeConnection(connection);

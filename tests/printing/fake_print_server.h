@@ -12,8 +12,8 @@
 class FakePrintServer {
 public:
     enum class Fault {
-        // Answers the first request as a print server would, then reads what
-        // comes and never answers again.
+        // Answers the first request as a print server would, then reads the
+        // requests that come and never answers again.
         SilentAfterFirstAnswer,
         // Sends its status line, its headers and an answer without end at
         // five bytes a second, one byte at a time.
@@ -21,6 +21,9 @@ public:
         // Sends its status line and headers at once, then an answer without
         // end at five bytes a second.
         TricklesTheAnswer,
+        // Sends its status line and headers at once, then an answer without
+        // end at a megabyte a second, never pausing long.
+        StreamsTheAnswer,
         // Answers every look-up at once, and stops reading when a print job
         // comes, as a scheduler stopped while the job is handed in.
         StallsDuringSubmission,
@@ -39,6 +42,8 @@ public:
     [[nodiscard]] QByteArray Address() const;
     // Requests it has read in full, answered or not.
     [[nodiscard]] int RequestsRead() const { return requestsRead_; }
+    // Print jobs that have begun to come in, whole or not.
+    [[nodiscard]] int JobsBegun() const { return jobsBegun_; }
 
 private:
     void Run();
@@ -48,5 +53,6 @@ private:
     int stopPipe_[2] = {-1, -1};
     quint16 port_ = 0;
     std::atomic<int> requestsRead_{0};
+    std::atomic<int> jobsBegun_{0};
     std::thread thread_;
 };

@@ -189,27 +189,28 @@ void HelpPrintingFaultTest::noPrinterShowsTheErrorBox() {
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
     QTest::addColumn<FakePrintServer::Fault>("fault");
     QTest::addColumn<int>("topic");
-    QTest::addColumn<int>("requestsRead"); // by the server, at least
-    QTest::addColumn<bool>("byName");      // the server named "localhost", not 127.0.0.1
+    QTest::addColumn<bool>("reachesTheJob"); // the printer was found, the fault came after
+    QTest::addColumn<bool>("byName");        // the server named "localhost", not 127.0.0.1
 
     using Fault = FakePrintServer::Fault;
     QTest::newRow("silent after its first answer")
-        << Fault::SilentAfterFirstAnswer << 2 << 1 << false;
+        << Fault::SilentAfterFirstAnswer << 2 << true << false;
     QTest::newRow("silent after its first answer, named")
-        << Fault::SilentAfterFirstAnswer << 2 << 1 << true;
-    QTest::newRow("trickles everything") << Fault::TricklesEverything << 3 << 1 << false;
-    QTest::newRow("trickles its answer") << Fault::TricklesTheAnswer << 4 << 1 << false;
+        << Fault::SilentAfterFirstAnswer << 2 << true << true;
+    QTest::newRow("trickles everything") << Fault::TricklesEverything << 3 << false << false;
+    QTest::newRow("trickles its answer") << Fault::TricklesTheAnswer << 4 << false << false;
+    QTest::newRow("streams an endless answer") << Fault::StreamsTheAnswer << 5 << false << false;
     QTest::newRow("stalls while the job is handed in")
-        << Fault::StallsDuringSubmission << 6 << 2 << false;
-    QTest::newRow("closes at once") << Fault::ClosesAtOnce << 0 << 0 << false;
+        << Fault::StallsDuringSubmission << 6 << true << false;
+    QTest::newRow("closes at once") << Fault::ClosesAtOnce << 0 << false << false;
     QTest::newRow("closes while the job is handed in")
-        << Fault::ClosesDuringSubmission << 8 << 2 << false;
+        << Fault::ClosesDuringSubmission << 8 << true << false;
 }
 
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     QFETCH(FakePrintServer::Fault, fault);
     QFETCH(int, topic);
-    QFETCH(int, requestsRead);
+    QFETCH(bool, reachesTheJob);
     QFETCH(bool, byName);
 
     const FakePrintServer fake(fault);
@@ -219,8 +220,8 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     server_.emplace("CUPS_SERVER", address);
     PrintExpectingTheErrorBox(topic);
     // The fault came where it was meant to, not at some earlier step.
-    QVERIFY2(fake.RequestsRead() >= requestsRead,
-             qPrintable(QStringLiteral("%1 requests read").arg(fake.RequestsRead())));
+    QVERIFY(fake.RequestsRead() >= (fault == FakePrintServer::Fault::ClosesAtOnce ? 0 : 1));
+    QCOMPARE(fake.JobsBegun() > 0, reachesTheJob);
 }
 
 void HelpPrintingFaultTest::nameServerThatNeverAnswersShowsTheErrorBox() {
