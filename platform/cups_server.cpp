@@ -190,8 +190,8 @@ bool Session::Usable() const {
 
 std::optional<Destination> Session::DefaultDestination() {
     const BrokenPipeIgnored brokenPipeIgnored;
-    static const char* const wanted[] = {"printer-name", "printer-uri-supported",
-                                         "media-col-default", "media-default"};
+    static const char* const wanted[] = {"printer-uri-supported", "media-col-default",
+                                         "media-default"};
 
     // The user's own default, as lp finds it, or else the server's.
     ipp_t* request = nullptr;
@@ -210,12 +210,10 @@ std::optional<Destination> Session::DefaultDestination() {
     const Ipp answer = Exchange(request, "/", QByteArray());
     if (!answer)
         return std::nullopt;
-    ipp_attribute_t* name = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
     ipp_attribute_t* uri = ippFindAttribute(answer.get(), "printer-uri-supported", IPP_TAG_URI);
-    if (!name || !uri)
+    if (!uri)
         return std::nullopt;
-    return Destination{QString::fromUtf8(ippGetString(name, 0, nullptr)),
-                       QByteArray(ippGetString(uri, 0, nullptr)), DefaultPaper(answer.get())};
+    return Destination{QByteArray(ippGetString(uri, 0, nullptr)), DefaultPaper(answer.get())};
 }
 
 bool Session::Submit(const Destination& destination, const QByteArray& pdf, const QString& title) {

@@ -37,7 +37,6 @@ struct Paper {
 };
 
 struct Destination {
-    QString name;
     QByteArray uri;             // the queue's printer-uri
     std::optional<Paper> paper; // absent when the queue does not say
 };
@@ -62,8 +61,8 @@ public:
     std::optional<Destination> DefaultDestination();
 
     // Hands a PDF document to the destination as one print job; false when
-    // the server refuses it or the deadline passes first, in which case the
-    // server has no job from it.
+    // the server refuses it or the deadline passes first. A job cut off
+    // before the document's end leaves the server nothing.
     bool Submit(const Destination& destination, const QByteArray& pdf, const QString& title);
 
 private:
