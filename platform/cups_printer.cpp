@@ -3,13 +3,12 @@
 #include "platform/cups_server.h"
 #include "platform/twips.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
-#include <QPixmap>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QTemporaryFile>
+#include <QPdfWriter>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,28 +16,44 @@
 namespace platform {
 namespace {
 
-// Windows are laid out at 96 pixels to the inch: printed at that density the
-// image has the size the window has on a usual screen.
+// Windows are laid out at 96 pixels to the inch: drawn at that scale the
+// window has on paper the size it has on a usual screen.
 constexpr double WindowPixelsPerInch = 1440.0 / TwipsPerPixel;
+
+// The document's own unit: fine enough that nothing drawn in it is rounded
+// to a visible step. Text and lines stay outlines whatever it is; only
+// pictures keep their pixels.
+constexpr int DocumentDotsPerInch = 1200;
+
+QPageLayout PageLayout(const std::optional<cups_server::Paper>& paper) {
+    if (!paper)
+        return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
+    return {QPageSize(paper->size, QPageSize::Millimeter), QPageLayout::Portrait, paper->margins,
+            QPageLayout::Millimeter};
+}
 
 } // namespace
 
-// One printer document. Qt's CUPS engine would hand the document to the
-// printer as soon as the painter ends, with no way to discard it and with an
-// unbounded wait on the server; so the engine renders into a file of ours and
-// the document goes to the printer only when it is complete.
+// One printer document: a PDF drawn in memory, so that nothing is ever
+// written to disk, and the session with the server it goes to.
 struct CupsPrinter::Document {
-    QString destination;
-    QTemporaryFile file{QDir::temp().filePath(QStringLiteral("skarvel-printout-XXXXXX"))};
-    std::unique_ptr<QPrinter> printer;
-    QPainter painter;
-    QString title;
-    double nextLineTop = 0; // in device units, like a printer's current line
+    explicit Document(cups_server::Clock::time_point deadline)
+        : session(deadline) {}
 
     ~Document() {
         if (painter.isActive())
             painter.end();
     }
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    cups_server::Session session;
+    cups_server::Destination destination;
+    QBuffer pdf;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    QString title;
+    double nextLineTop = 0; // in document units, like a printer's current line
 };
 
 CupsPrinter::CupsPrinter() = default;
@@ -47,29 +62,23 @@ CupsPrinter::~CupsPrinter() = default;
 int CupsPrinter::OpenDocument() {
     document_.reset();
 
-    // Nothing of Qt's printing support may ask the server anything before it
-    // has shown that it answers: Qt waits for it without end.
-    const std::optional<QString> destination = cups_server::DefaultDestination();
+    // The print's one deadline starts with its first step.
+    auto document =
+        std::make_unique<Document>(cups_server::Clock::now() + cups_server::PrintDeadline);
+    std::optional<cups_server::Destination> destination = document->session.DefaultDestination();
     if (!destination)
         return PrinterFault;
+    document->destination = std::move(*destination);
 
-    const QPrinterInfo info = QPrinterInfo::printerInfo(*destination);
-    if (info.isNull())
+    if (!document->pdf.open(QIODevice::WriteOnly))
         return PrinterFault;
-
-    auto document = std::make_unique<Document>();
-    document->destination = *destination;
-    if (!document->file.open())
+    document->writer = std::make_unique<QPdfWriter>(&document->pdf);
+    QPdfWriter& writer = *document->writer;
+    writer.setResolution(DocumentDotsPerInch);
+    writer.setCreator(QStringLiteral("Skarvel Calculator"));
+    if (!writer.setPageLayout(PageLayout(document->destination.paper)))
         return PrinterFault;
-    document->file.close(); // the engine writes it by name; it stays until the document goes
-
-    document->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    QPrinter& printer = *document->printer;
-    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != *destination)
-        return PrinterFault;
-    // A name without the ".pdf" suffix keeps the printer's own page set-up.
-    printer.setOutputFileName(document->file.fileName());
-    if (!document->painter.begin(&printer))
+    if (!document->painter.begin(&writer))
         return PrinterFault;
     document->painter.setFont(font_);
 
@@ -90,7 +99,7 @@ int CupsPrinter::ApplyFont() {
 int CupsPrinter::PrintEmptyLine() {
     if (const int fault = EnsureDocument())
         return fault;
-    const QFontMetricsF metrics(document_->painter.font(), document_->printer.get());
+    const QFontMetricsF metrics(document_->painter.font(), document_->writer.get());
     document_->nextLineTop += metrics.lineSpacing();
     return NoFault;
 }
@@ -114,25 +123,31 @@ int CupsPrinter::PrintWindowImage(QWidget& window) {
     if (const int fault = EnsureDocument())
         return fault;
     Document& document = *document_;
-
-    // grab() leaves out hidden controls, as the printed image must.
-    const QPixmap image = window.grab();
-    if (image.isNull())
-        return PrinterFault;
+    QPdfWriter& writer = *document.writer;
 
     // At its size on the screen, made smaller only where the printable area
     // left below the current line is too small for it.
-    const double deviceUnitsPerPixel = document.printer->resolution() / WindowPixelsPerInch;
-    const QSizeF natural = image.deviceIndependentSize() * deviceUnitsPerPixel;
-    const QSizeF room(document.printer->width(),
-                      std::max(0.0, document.printer->height() - document.nextLineTop));
-    const double scale =
+    const double unitsPerPixel = writer.resolution() / WindowPixelsPerInch;
+    const QSizeF natural = QSizeF(window.size()) * unitsPerPixel;
+    const QSizeF room(writer.width(), std::max(0.0, writer.height() - document.nextLineTop));
+    if (natural.isEmpty())
+        return PrinterFault;
+    const double fit =
         std::min({1.0, room.width() / natural.width(), room.height() / natural.height()});
-    const QRectF target(QPointF(0, document.nextLineTop), natural * scale);
 
-    document.painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    document.painter.drawPixmap(target, image, QRectF(image.rect()));
-    document.nextLineTop = target.bottom();
+    // The window paints itself onto the page as it paints on the screen, so
+    // its text stays text and its pictures keep all their pixels; hidden
+    // controls paint nothing.
+    QPainter& painter = document.painter;
+    painter.save();
+    painter.translate(0, document.nextLineTop);
+    painter.scale(unitsPerPixel * fit, unitsPerPixel * fit);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    window.render(&painter, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.restore();
+
+    document.nextLineTop += natural.height() * fit;
     if (document.title.isEmpty())
         document.title = window.windowTitle();
     return NoFault;
@@ -143,19 +158,17 @@ int CupsPrinter::EndDocument() {
         return NoFault; // nothing was printed, nothing to hand over
     const std::unique_ptr<Document> document = std::move(document_);
 
+    // A document that could not be finished is never sent in part.
     if (!document->painter.end())
         return PrinterFault;
-    const cups_server::Job job{
-        document->destination,
-        document->file.fileName(),
-        document->title,
-        document->printer->pageLayout().pageSize().key(),
-    };
-    return cups_server::Submit(job) ? NoFault : PrinterFault;
+    document->pdf.close();
+    const bool sent =
+        document->session.Submit(document->destination, document->pdf.data(), document->title);
+    return sent ? NoFault : PrinterFault;
 }
 
 void CupsPrinter::AbortDocument() {
-    // The painter ends into the temporary file, which goes with the document.
+    // The document lives only in memory: dropping it leaves nothing behind.
     document_.reset();
 }
 

@@ -8,10 +8,12 @@
 
 namespace platform {
 
-// The user's default CUPS printer through QPrinter. The first drawing step
-// opens the document, after the print server has named its default within
-// PrintServerPatience; EndDocument hands the finished document to that
-// printer. Every fault of the printer or the server is PrinterFault.
+// The user's default CUPS printer. The first step of a document starts the
+// print's one deadline, asks the server for the default printer and its paper
+// and opens a PDF document in memory; the drawing steps draw into it at the
+// PDF's own resolution; EndDocument hands the finished document to the
+// printer over the same connection. Every fault of the printer, the server or
+// the document is PrinterFault.
 class CupsPrinter final : public Printer {
 public:
     CupsPrinter();

@@ -2,16 +2,11 @@
 
 #include "platform/printing_module.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QPluginLoader>
 
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <vector>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -34,49 +29,18 @@ public:
     void AbortDocument() override {}
 };
 
-// The folders the program's own library search path names, with $ORIGIN
-// worked out, as the loader would search them for the program. Only absolute
-// folders count: the printer support is never taken from the working folder.
-std::vector<std::string> ProgramLibraryFolders() {
-    void* program = dlopen(nullptr, RTLD_LAZY);
-    Dl_serinfo size{};
-    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
-        return {};
-    const std::unique_ptr<void, decltype(&std::free)> buffer(std::malloc(size.dls_size),
-                                                             &std::free);
-    auto* info = static_cast<Dl_serinfo*>(buffer.get());
-    if (!info || dlinfo(program, RTLD_DI_SERINFOSIZE, info) != 0 ||
-        dlinfo(program, RTLD_DI_SERINFO, info) != 0)
-        return {};
-    std::vector<std::string> folders;
-    for (unsigned int i = 0; i < info->dls_cnt; ++i) {
-        const std::string folder = info->dls_serpath[i].dls_name;
-        if (folder.starts_with('/'))
-            folders.push_back(folder);
-    }
-    return folders;
-}
-
-// The module is looked up by full path rather than handed to dlopen by name:
-// which search path dlopen applies depends on the object that calls it, and a
-// sanitizer's interceptor would be that caller.
+// The module lies at the same place relative to the program in the build
+// tree as where it is installed.
 std::unique_ptr<Printer> LoadPrinterSupport() {
-    for (const std::string& folder : ProgramLibraryFolders()) {
-        const std::string path = folder + "/" + PrintingModuleFile;
-        if (access(path.c_str(), R_OK) != 0)
-            continue;
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            qWarning("printer support not loaded: %s", dlerror());
-            return nullptr;
-        }
-        // The module stays loaded for the rest of the run.
-        using Create = Printer* (*)();
-        auto create = reinterpret_cast<Create>(dlsym(module, CreatePrinterSymbol));
-        return std::unique_ptr<Printer>(create ? create() : nullptr);
+    QPluginLoader loader(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/" SKARVEL_PRINTING_MODULE));
+    // The module stays loaded for the rest of the run: the printer's code is in it.
+    auto* factory = qobject_cast<PrinterFactory*>(loader.instance());
+    if (!factory) {
+        qWarning("printer support not loaded: %s", qPrintable(loader.errorString()));
+        return nullptr;
     }
-    qWarning("printer support not found: %s", PrintingModuleFile);
-    return nullptr;
+    return factory->CreatePrinter();
 }
 
 } // namespace

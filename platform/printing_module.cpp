@@ -2,6 +2,19 @@
 
 #include "platform/cups_printer.h"
 
-platform::Printer* skarvel_create_printer() {
-    return new platform::CupsPrinter;
-}
+#include <QObject>
+
+namespace platform {
+
+class PrintingModule final : public QObject, public PrinterFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID SKARVEL_PRINTER_FACTORY_IID)
+    Q_INTERFACES(platform::PrinterFactory)
+
+public:
+    std::unique_ptr<Printer> CreatePrinter() override { return std::make_unique<CupsPrinter>(); }
+};
+
+} // namespace platform
+
+#include "printing_module.moc"

@@ -2,14 +2,23 @@
 
 #include "platform/printer.h"
 
-#include <QtGlobal>
+#include <QtPlugin>
 
-// The printer support lives in a module of its own, loaded on the first print.
+#include <memory>
+
 namespace platform {
-constexpr const char* PrintingModuleFile = "libskarvel-printing.so";
-constexpr const char* CreatePrinterSymbol = "skarvel_create_printer";
+
+// What the printer support module offers the program: a printer on the
+// system's default CUPS printer. The module is a Qt plugin, loaded on the
+// first print, so nothing of libcups is touched before a printout is asked
+// for.
+class PrinterFactory {
+public:
+    virtual ~PrinterFactory() = default;
+    [[nodiscard]] virtual std::unique_ptr<Printer> CreatePrinter() = 0;
+};
+
 } // namespace platform
 
-// The module's one entry point: a new printer on the system's default CUPS
-// printer, owned by the caller.
-extern "C" Q_DECL_EXPORT platform::Printer* skarvel_create_printer();
+#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/1.0"
+Q_DECLARE_INTERFACE(platform::PrinterFactory, SKARVEL_PRINTER_FACTORY_IID)

@@ -68,8 +68,8 @@ sed 's/^/lintian: /' "$scratch/lintian.log"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g')
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 \
-  qt6-qpa-plugins fonts-liberation2; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libcups2 qt6-qpa-plugins \
+  fonts-liberation2; do
   grep -qx "$needed" <<<"$names" || fail "the package does not depend on $needed"
 done
 ! grep -qx 'libqt6svg6' <<<"$names" || fail "the package depends on Qt's SVG module"
@@ -103,14 +103,8 @@ module=${modules[0]}
 [[ $module == */$package/* ]] || fail "the printer support is not in a private folder: $module"
 ! readelf -d "$root/usr/bin/$package" | grep -Eq 'libQt6PrintSupport|libcups' ||
   fail "the program links the printer support instead of loading it on the first print"
-search_path=$(readelf -d "$root/usr/bin/$package" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
-if [[ -n $search_path ]]; then
-  # shellcheck disable=SC2016 # $ORIGIN is the loader's word, not the shell's
-  [[ $search_path == '$ORIGIN/'* && $search_path != *:* ]] ||
-    fail "the installed program searches for libraries in: '$search_path'"
-  folder=$(realpath -m "$root/usr/bin/${search_path#\$ORIGIN/}")
-  [[ $module == "$folder"/* ]] || fail "the printer support module is not where the program looks: $folder"
-fi
+! readelf -d "$root/usr/bin/$package" | grep -Eq 'R(UN)?PATH' ||
+  fail "the installed program carries a library search path"
 
 # --- Launcher, icons and metainfo ---------------------------------------------
 desktop=$root/usr/share/applications/$app_id.desktop

@@ -6,7 +6,9 @@
 #   cups-harness.sh start STATE_DIR   start it; STATE_DIR/server then holds the
 #                                     value for CUPS_SERVER, STATE_DIR/output the
 #                                     directory the printouts land in, and
-#                                     STATE_DIR/first-job the first job number.
+#                                     STATE_DIR/first-job the first job number;
+#                                     STATE_DIR/root/spool/d<job>-001 keeps
+#                                     each job's document as it was sent.
 #                                     Where it cannot run, STATE_DIR/skip says why.
 #   cups-harness.sh stop STATE_DIR    stop it by its process id and remove what
 #                                     it left behind, printouts included.
@@ -57,6 +59,8 @@ Browsing No
 WebInterface No
 DefaultAuthType None
 IdleExitTimeout 0
+# Each job keeps the document as the program sent it, for the tests to read.
+PreserveJobFiles Yes
 # Only this directory's socket reaches the scheduler: everyone who can reach
 # it may do anything.
 <Location />

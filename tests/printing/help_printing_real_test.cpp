@@ -1,7 +1,8 @@
 // Real printouts of the help window: a private CUPS scheduler (started by the
 // test fixture, see cups-harness.sh) has a PDF printer as its default; the
 // program is pointed at it through CUPS_SERVER, prints, and each PDF that
-// comes out is rendered and compared with the window that was printed.
+// comes out is rendered at 300 dpi and compared with the window drawn at that
+// density, and its text is read back.
 
 #include "platform/message_box.h"
 #include "tests/printing/help_window_driver.h"
@@ -14,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,6 +30,9 @@ namespace {
 // The PDF printer converts through PostScript and back: a printout takes a
 // few seconds, more on a busy machine.
 constexpr int PrintoutWaitMs = 120'000;
+
+// A printer's usual resolution; the page is rendered and compared at it.
+constexpr int PrinterDotsPerInch = 300;
 
 QString ReadStateFile(const QDir& state, const QString& name) {
     QFile file(state.filePath(name));
@@ -52,6 +57,48 @@ struct Printout {
     QString pdf;
 };
 
+// The words of a text, whatever spaces or line breaks stood between them.
+QStringList Words(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// Whether `words` appear in `text` in this order, each where the one before
+// it ended or later.
+bool ContainsInOrder(const QStringList& text, const QStringList& words) {
+    qsizetype at = 0;
+    for (const QString& word : words) {
+        at = text.indexOf(word, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The text a PDF holds as text, as a reader would copy it.
+QString TextOf(const QString& pdf) {
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!extract.waitForFinished(30'000) || extract.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+// Sets the current folder for as long as it lives.
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const QString& folder)
+        : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~ScopedCurrentFolder() { QDir::setCurrent(previous_); }
+    ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+    ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
 } // namespace
 
 class HelpPrintingRealTest : public QObject {
@@ -65,20 +112,24 @@ private slots:
     void printsTheWindowAsItShows_data();
     void printsTheWindowAsItShows();
     void twoPrintsGiveTwoPrintouts();
+    void printsWithoutATemporaryFolder();
     void missingDefaultPrinterShowsTheErrorBox();
 
 private:
     // Waits for the jobs that came after those in `before` to complete, and
     // returns their printouts in the order they were sent.
     QList<Printout> WaitForPrintouts(const std::map<int, ipp_jstate_t>& before, int count);
-    // The first page rendered at 96 dots per inch, kept beside the test for
-    // a person to look at.
+    // The first page rendered at the printer's resolution, kept beside the
+    // test for a person to look at.
     QImage RenderFirstPage(const Printout& printout, const QString& keepAs);
 
+    // The document of a job as the program sent it, kept by the scheduler.
+    QString SentDocument(int job) const;
     // The scheduler's log, shown when a printout does not come.
     QString DescribeScheduler() const;
 
     QDir output_;
+    QDir spool_;
     QString log_;
     std::optional<ScopedEnvironment> server_;
     std::optional<platform::ScopedMessageBoxOverride> messageBoxOverride_;
@@ -100,7 +151,9 @@ void HelpPrintingRealTest::initTestCase() {
     QVERIFY2(!server.isEmpty() && !output.isEmpty(), "the scheduler's fixture left no state");
     QVERIFY(scratch_.isValid());
     output_.setPath(output);
-    log_ = ReadStateFile(state, QStringLiteral("root")) + QStringLiteral("/log/error_log");
+    const QString root = ReadStateFile(state, QStringLiteral("root"));
+    log_ = root + QStringLiteral("/log/error_log");
+    spool_.setPath(root + QStringLiteral("/spool"));
     server_.emplace("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
 }
@@ -176,7 +229,7 @@ QImage HelpPrintingRealTest::RenderFirstPage(const Printout& printout, const QSt
     const QString prefix = scratch_.filePath(QStringLiteral("page-%1").arg(printout.job));
     QProcess render;
     render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                 {QStringLiteral("-r"), QString::number(PrinterDotsPerInch), QStringLiteral("-png"),
                   QStringLiteral("-singlefile"), printout.pdf, prefix});
     if (!render.waitForFinished(60'000) || render.exitCode() != 0)
         return {};
@@ -201,7 +254,12 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     for (const int topic : topics)
         help.ChooseTopic(topic);
     QCOMPARE(help.ShownFigure(), figure);
-    const WindowShot shot = WindowShot::Take(help);
+    const WindowShot shot = WindowShot::Take(help, PrinterDotsPerInch);
+    const auto labelText = [&help](const char* name) {
+        return qobject_cast<QLabel*>(&help.Control(QString::fromLatin1(name)))->text();
+    };
+    const QStringList heading = Words(labelText("Label2"));
+    const QStringList body = Words(labelText("Label3"));
     const QString pageBefore = help.Page();
 
     const std::map<int, ipp_jstate_t> before = Jobs();
@@ -218,16 +276,23 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     const QImage page = RenderFirstPage(printouts[0], keepAs);
     QVERIFY(!page.isNull());
     CheckPrintout(page, shot, figure);
+
+    // The heading and the text are text in the document, not pixels. (The
+    // PDF printer's own output has passed through PostScript, which keeps
+    // the letters' shapes but not which letters they are.)
+    const QStringList printedWords = Words(TextOf(SentDocument(printouts[0].job)));
+    QVERIFY2(ContainsInOrder(printedWords, heading), qPrintable(printedWords.join(u' ')));
+    QVERIFY2(ContainsInOrder(printedWords, body), qPrintable(printedWords.join(u' ')));
 }
 
 void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
     const HelpWindowDriver help;
     const std::map<int, ipp_jstate_t> before = Jobs();
 
-    const WindowShot first = WindowShot::Take(help);
+    const WindowShot first = WindowShot::Take(help, PrinterDotsPerInch);
     help.Print();
     help.ChooseTopic(4);
-    const WindowShot second = WindowShot::Take(help);
+    const WindowShot second = WindowShot::Take(help, PrinterDotsPerInch);
     help.Print();
     QCOMPARE(messages_, QStringList());
 
@@ -245,6 +310,26 @@ void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
     CheckPrintout(secondPage, second, 4);
 }
 
+void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
+    // No temporary folder to write to, and a current folder that must stay
+    // as it was: the document is made without either.
+    const QString work = scratch_.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    const ScopedEnvironment temporary("TMPDIR",
+                                      scratch_.filePath(QStringLiteral("missing")).toLocal8Bit());
+    const ScopedCurrentFolder current(work);
+    const HelpWindowDriver help;
+    help.ChooseTopic(5);
+    const std::map<int, ipp_jstate_t> before = Jobs();
+
+    help.Print();
+
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(WaitForPrintouts(before, 1).size(), 1);
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
 void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     // The scheduler answers, but the user's default printer is not there.
     const ScopedEnvironment destination("LPDEST", "NoSuchPrinter");
@@ -259,6 +344,11 @@ void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help.Page(), pageBefore);
     QCOMPARE(Jobs().size(), before.size());
+}
+
+QString HelpPrintingRealTest::SentDocument(int job) const {
+    // The scheduler's name for a job's first document.
+    return spool_.filePath(QStringLiteral("d%1-001").arg(job, 5, 10, QLatin1Char('0')));
 }
 
 QString HelpPrintingRealTest::DescribeScheduler() const {

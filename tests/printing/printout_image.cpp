@@ -18,6 +18,11 @@ constexpr int PaperLevel = 245;
 // page's pixels, so the same picture comes out slightly blurred: measured
 // here at 0.91 to 0.99, where a different text in the same place gives 0.66.
 constexpr double SamePicture = 0.85;
+// Drawn at the printer's resolution, text has edges as crisp as the window's
+// own drawing at that density or crisper: measured at 1.5 to 1.7 times its
+// edge strength. The window's 96-dpi picture enlarged to the same size has
+// 0.13 to 0.20 of it.
+constexpr double AsSharp = 0.7;
 // A control that is absent leaves the window's background behind.
 constexpr int BackgroundTolerance = 12;
 constexpr double BlankShare = 0.98;
@@ -82,6 +87,24 @@ double Likeness(const QImage& first, const QImage& second) {
     return covariance / std::sqrt(varianceA * varianceB);
 }
 
+// How strong the edges in a picture are: the mean square of the brightness
+// step between neighbouring pixels. Blur spreads each step over several
+// pixels, which leaves their sum but shrinks the sum of their squares.
+double EdgeStrength(const QImage& image) {
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y + 1 < image.height(); ++y) {
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            const int right = here - qGray(image.pixel(x + 1, y));
+            const int below = here - qGray(image.pixel(x, y + 1));
+            sum += right * right + below * below;
+            count += 2;
+        }
+    }
+    return count == 0 ? 0 : sum / static_cast<double>(count);
+}
+
 // How much of an area shows nothing but the window's background.
 double ShareOfBackground(const QImage& image, const QRect& area, const QColor& background) {
     qint64 plain = 0;
@@ -111,13 +134,21 @@ QString Describe(const QString& what, double value) {
 
 } // namespace
 
-WindowShot WindowShot::Take(const HelpWindowDriver& help) {
+WindowShot WindowShot::Take(const HelpWindowDriver& help, int dotsPerInch) {
     QWidget& window = help.Window();
     WindowShot shot;
-    shot.image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.scale = dotsPerInch / 96.0;
+    const QSize size = (QSizeF(window.size()) * shot.scale).toSize();
+    shot.image = QImage(size, QImage::Format_RGB32);
+    shot.image.setDevicePixelRatio(shot.scale);
+    window.render(&shot.image);
+    shot.image.setDevicePixelRatio(1);
     shot.background = window.palette().color(QPalette::Window);
-    for (const QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        shot.controls.insert(control->objectName(), control->geometry());
+    for (const QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRectF place(QPointF(control->geometry().topLeft()) * shot.scale,
+                           QSizeF(control->geometry().size()) * shot.scale);
+        shot.controls.insert(control->objectName(), place.toRect());
+    }
     return shot;
 }
 
@@ -128,10 +159,11 @@ void CheckPrintout(const QImage& renderedPage, const WindowShot& shot, int figur
           page.height(), area.width(), area.height(), area.x(), area.y(), shot.image.width(),
           shot.image.height());
 
-    // At its true size: one window pixel for each page pixel at 96 dpi.
+    // At its true size: 96 window pixels to the inch.
+    const int slack = 2 + static_cast<int>(shot.scale);
     QVERIFY2(!area.isNull(), "nothing printed");
-    QVERIFY2(std::abs(area.width() - shot.image.width()) <= 2 &&
-                 std::abs(area.height() - shot.image.height()) <= 2,
+    QVERIFY2(std::abs(area.width() - shot.image.width()) <= slack &&
+                 std::abs(area.height() - shot.image.height()) <= slack,
              "the window is not printed at its size on the screen");
     const QList<QPoint> placements = Placements(area, shot.image.size());
 
@@ -148,6 +180,30 @@ void CheckPrintout(const QImage& renderedPage, const WindowShot& shot, int figur
         qInfo("%s", qPrintable(Describe(name + QStringLiteral(" likeness"), likeness)));
         QVERIFY2(likeness >= SamePicture,
                  qPrintable(Describe(name + QStringLiteral(" differs from the window"), likeness)));
+    }
+
+    if (shot.scale > 1.5) {
+        // The window's screen picture, enlarged to the page's density, shows
+        // what a printout of it would look like; the measure must tell it
+        // from a sharp one, or it proves nothing.
+        const QSize screenSize = (QSizeF(shot.image.size()) / shot.scale).toSize();
+        const QImage enlarged =
+            shot.image.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .scaled(shot.image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QString& name : {QStringLiteral("Label2"), QStringLiteral("Label3")}) {
+            const QRect rect = shot.controls.value(name);
+            const double own = EdgeStrength(shot.image.copy(rect));
+            double printed = 0;
+            for (const QPoint& placement : placements)
+                printed = std::max(printed, EdgeStrength(page.copy(rect.translated(placement))));
+            const double blurred = EdgeStrength(enlarged.copy(rect));
+            qInfo("%s sharpness: printed %.2f, screen picture enlarged %.2f", qPrintable(name),
+                  printed / own, blurred / own);
+            QVERIFY2(blurred / own < AsSharp, "the sharpness measure cannot tell blur");
+            QVERIFY2(printed / own >= AsSharp,
+                     qPrintable(
+                         Describe(name + QStringLiteral(" is blurred, sharpness"), printed / own)));
+        }
     }
 
     QList<QPair<QString, QRect>> absent;

@@ -1,0 +1,335 @@
+#include "tests/printing/fake_print_server.h"
+
+#include <cups/ipp.h>
+
+#include <QList>
+#include <QtGlobal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// However a test goes, the server stops by itself after this.
+constexpr auto Lifetime = std::chrono::seconds(60);
+// Five bytes a second, one at a time.
+constexpr auto TrickleGap = std::chrono::milliseconds(200);
+// A megabyte a second, with no pause long enough for a wait to run out.
+constexpr qsizetype StreamBurst = 2048;
+constexpr auto StreamGap = std::chrono::milliseconds(2);
+constexpr auto IdlePoll = std::chrono::milliseconds(50);
+
+constexpr const char* PrinterName = "FakePrinter";
+
+ssize_t AppendTo(void* context, ipp_uchar_t* data, size_t length) {
+    static_cast<QByteArray*>(context)->append(reinterpret_cast<const char*>(data),
+                                              static_cast<qsizetype>(length));
+    return static_cast<ssize_t>(length);
+}
+
+QByteArray Encode(ipp_t* ipp) {
+    QByteArray bytes;
+    ipp_state_t state = IPP_STATE_IDLE;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+        state = ippWriteIO(&bytes, &AppendTo, 1, nullptr, ipp);
+    ippDelete(ipp);
+    return bytes;
+}
+
+// What a scheduler answers: the default printer for a look-up, a job number
+// for a job.
+QByteArray IppAnswer(int operation, int requestId) {
+    ipp_t* answer = ippNew();
+    ippSetVersion(answer, 2, 0);
+    ippSetStatusCode(answer, IPP_STATUS_OK);
+    ippSetRequestId(answer, requestId);
+    ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_CHARSET, "attributes-charset", nullptr,
+                 "utf-8");
+    ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language",
+                 nullptr, "en");
+    if (operation == IPP_OP_PRINT_JOB) {
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+    } else {
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, PrinterName);
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                     "ipp://localhost/printers/FakePrinter");
+        ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+        ippAddBoolean(answer, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr,
+                     "iso_a4_210x297mm");
+    }
+    return Encode(answer);
+}
+
+QByteArray HttpAnswer(const QByteArray& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// The start of an answer whose first value never ends.
+QByteArray EndlessAnswerStart(int requestId) {
+    QByteArray body(8, '\0');
+    body[0] = 2; // version 2.0, status successful-ok
+    body[4] = static_cast<char>((requestId >> 24) & 0xFF);
+    body[5] = static_cast<char>((requestId >> 16) & 0xFF);
+    body[6] = static_cast<char>((requestId >> 8) & 0xFF);
+    body[7] = static_cast<char>(requestId & 0xFF);
+    body += '\x01'; // operation attributes
+    body += '\x41'; // text
+    body += QByteArray("\x00\x0b", 2) + "status-text";
+    body += QByteArray("\x7f\xff", 2); // 32767 bytes to come
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 100000000\r\n\r\n" +
+           body;
+}
+
+// The rest of the value begun by EndlessAnswerStart, and the start of one
+// more value of the same attribute, as long again.
+QByteArray EndlessAnswerMore() {
+    return QByteArray(0x7fff, 'x') + QByteArray("\x41\x00\x00\x7f\xff", 5);
+}
+
+struct Request {
+    int operation = 0;
+    int requestId = 0;
+    qsizetype headerEnd = 0; // where the body starts
+    qsizetype length = -1;   // head and body, -1 while the body is incomplete
+    bool expectsContinue = false;
+};
+
+// The request at the start of `in`, as far as it has come.
+std::optional<Request> Parse(const QByteArray& in) {
+    const qsizetype end = in.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    Request request;
+    request.headerEnd = end + 4;
+    qsizetype contentLength = 0;
+    for (const QByteArray& line : in.left(end).split('\n')) {
+        const QByteArray lower = line.trimmed().toLower();
+        if (lower.startsWith("content-length:"))
+            contentLength = lower.mid(15).trimmed().toLongLong();
+        else if (lower.startsWith("expect:") && lower.contains("100-continue"))
+            request.expectsContinue = true;
+    }
+    if (in.size() >= request.headerEnd + 8) {
+        const auto byte = [&](qsizetype i) {
+            return static_cast<unsigned char>(in[request.headerEnd + i]);
+        };
+        request.operation = (byte(2) << 8) | byte(3);
+        request.requestId = (byte(4) << 24) | (byte(5) << 16) | (byte(6) << 8) | byte(7);
+    }
+    if (in.size() >= request.headerEnd + contentLength)
+        request.length = request.headerEnd + contentLength;
+    return request;
+}
+
+struct Connection {
+    int fd = -1;
+    QByteArray in;
+    QByteArray out;
+    bool reading = true;
+    bool continued = false;     // "100 Continue" sent for the request coming in
+    bool jobCounted = false;    // the request coming in was counted as a job
+    bool endless = false;       // after `out`, sends more of the answer for ever
+    qsizetype trickleFrom = -1; // bytes of `out` from here on go a burst at a time
+    qsizetype burst = 1;
+    std::chrono::milliseconds gap = TrickleGap;
+    Clock::time_point nextByte;
+};
+
+} // namespace
+
+FakePrintServer::FakePrintServer(Fault fault)
+    : fault_(fault) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (listener_ < 0 || ::bind(listener_, generic, length) != 0 ||
+        ::getsockname(listener_, generic, &length) != 0 || ::listen(listener_, 16) != 0 ||
+        ::pipe(stopPipe_) != 0)
+        qFatal("the fake print server cannot listen on the loopback address");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread(&FakePrintServer::Run, this);
+}
+
+FakePrintServer::~FakePrintServer() {
+    const char stop = 's';
+    if (::write(stopPipe_[1], &stop, 1) != 1)
+        qWarning("cannot tell the fake print server to stop");
+    thread_.join();
+    ::close(stopPipe_[0]);
+    ::close(stopPipe_[1]);
+    ::close(listener_);
+}
+
+QByteArray FakePrintServer::Address() const {
+    return "127.0.0.1:" + QByteArray::number(port_);
+}
+
+void FakePrintServer::Run() {
+    const Clock::time_point end = Clock::now() + Lifetime;
+    std::vector<Connection> connections;
+    bool answeredOnce = false;
+
+    const auto closeConnection = [](Connection& connection) {
+        ::close(connection.fd);
+        connection.fd = -1;
+    };
+
+    // What the server does with a request that has come in part or in full.
+    const auto take = [&](Connection& connection) {
+        while (connection.reading) {
+            const std::optional<Request> request = Parse(connection.in);
+            if (!request)
+                return;
+            if (request->expectsContinue && !connection.continued) {
+                connection.out += "HTTP/1.1 100 Continue\r\n\r\n";
+                connection.continued = true;
+            }
+            if (request->operation == IPP_OP_PRINT_JOB) {
+                if (!connection.jobCounted)
+                    ++jobsBegun_;
+                connection.jobCounted = true;
+                if (fault_ == Fault::StallsDuringSubmission) {
+                    connection.reading = false;
+                    return;
+                }
+                if (fault_ == Fault::ClosesDuringSubmission) {
+                    closeConnection(connection);
+                    return;
+                }
+            }
+            if (request->length < 0 || request->operation == 0)
+                return;
+            connection.in.remove(0, request->length);
+            connection.continued = false;
+            connection.jobCounted = false;
+            ++requestsRead_;
+
+            switch (fault_) {
+            case Fault::SilentAfterFirstAnswer:
+                if (!answeredOnce)
+                    connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                answeredOnce = true;
+                break;
+            case Fault::TricklesEverything:
+            case Fault::TricklesTheAnswer:
+            case Fault::StreamsTheAnswer: {
+                const QByteArray answer = EndlessAnswerStart(request->requestId);
+                connection.trickleFrom =
+                    connection.out.size() +
+                    (fault_ == Fault::TricklesEverything ? 0 : answer.indexOf("\r\n\r\n") + 4);
+                connection.out += answer;
+                connection.endless = true;
+                connection.reading = false;
+                if (fault_ == Fault::StreamsTheAnswer) {
+                    connection.burst = StreamBurst;
+                    connection.gap = StreamGap;
+                }
+                return;
+            }
+            default:
+                connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                break;
+            }
+        }
+    };
+
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            break;
+        connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                         [](const Connection& c) { return c.fd < 0; }),
+                          connections.end());
+
+        std::vector<pollfd> polled = {{stopPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        auto wait = IdlePoll;
+        for (const Connection& connection : connections) {
+            short events = connection.reading ? POLLIN : 0;
+            const bool trickling = connection.trickleFrom == 0;
+            if (!connection.out.isEmpty() || connection.endless) {
+                if (!trickling || now >= connection.nextByte)
+                    events |= POLLOUT;
+                else
+                    wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              connection.nextByte - now));
+            }
+            polled.push_back({connection.fd, events, 0});
+        }
+        if (::poll(polled.data(), polled.size(), static_cast<int>(wait.count()) + 1) < 0)
+            continue;
+        if (polled[0].revents != 0)
+            break;
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            Connection& connection = connections[i];
+            const short revents = polled[i + 2].revents;
+            if (connection.fd < 0)
+                continue;
+            if (revents & POLLIN) {
+                char buffer[65536];
+                const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    closeConnection(connection);
+                    continue;
+                }
+                connection.in.append(buffer, got);
+                take(connection);
+                if (connection.fd < 0)
+                    continue;
+            }
+            if (revents & POLLOUT) {
+                if (connection.out.isEmpty() && connection.endless)
+                    connection.out = EndlessAnswerMore();
+                const bool trickling = connection.trickleFrom == 0;
+                const qsizetype count = trickling
+                                            ? std::min(connection.burst, connection.out.size())
+                                        : connection.trickleFrom > 0 ? connection.trickleFrom
+                                                                     : connection.out.size();
+                const ssize_t sent =
+                    ::send(connection.fd, connection.out.constData(), count, MSG_NOSIGNAL);
+                if (sent < 0) {
+                    closeConnection(connection);
+                    continue;
+                }
+                connection.out.remove(0, sent);
+                if (connection.trickleFrom > 0)
+                    connection.trickleFrom -= sent;
+                if (trickling)
+                    connection.nextByte = Clock::now() + connection.gap;
+            }
+            if (revents & (POLLHUP | POLLERR))
+                closeConnection(connection);
+        }
+        if (polled[1].revents & POLLIN) {
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                if (fault_ == Fault::ClosesAtOnce)
+                    ::close(fd);
+                else {
+                    Connection connection;
+                    connection.fd = fd;
+                    connections.push_back(std::move(connection));
+                }
+            }
+        }
+    }
+    for (Connection& connection : connections) {
+        if (connection.fd >= 0)
+            ::close(connection.fd);
+    }
+}
