@@ -54,9 +54,9 @@ QRect PrintedArea(const QImage& page) {
 
 // How alike two pictures of one size are: the correlation of their
 // brightness, 1 for the same picture, near 0 for unrelated ones. Compared at
-// half size, it hardly minds blur or a change of contrast.
-double Likeness(const QImage& first, const QImage& second) {
-    const QSize half = first.size() / 2;
+// a fraction of their size, it hardly minds blur or a change of contrast.
+double Likeness(const QImage& first, const QImage& second, int reduction) {
+    const QSize half = first.size() / reduction;
     const QImage a = first.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = second.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto count = static_cast<double>(half.width()) * half.height();
@@ -172,10 +172,14 @@ void CheckPrintout(const QImage& renderedPage, const WindowShot& shot, int figur
         shown << QStringLiteral("Image%1").arg(figure);
     for (const QString& name : shown) {
         const QRect rect = shot.controls.value(name);
+        // A figure is a bitmap that the page and the window enlarge with
+        // different filters, which moves its one-pixel lines apart by a
+        // fraction of a pixel: it is compared at a coarser grain than text.
+        const int reduction = name.startsWith(QStringLiteral("Image")) ? 4 : 2;
         double likeness = -1;
         for (const QPoint& placement : placements) {
-            likeness = std::max(
-                likeness, Likeness(page.copy(rect.translated(placement)), shot.image.copy(rect)));
+            likeness = std::max(likeness, Likeness(page.copy(rect.translated(placement)),
+                                                   shot.image.copy(rect), reduction));
         }
         qInfo("%s", qPrintable(Describe(name + QStringLiteral(" likeness"), likeness)));
         QVERIFY2(likeness >= SamePicture,
