@@ -3,9 +3,7 @@
 namespace ui {
 
 MainWindows::MainWindows(calc::BacklashCalculation& calculation)
-    : calculator_(calculation)
-    , help_([] { return new HelpWindow; })
-    , about_([] { return new AboutBox; }) {
+    : calculator_(calculation) {
     QObject::connect(&calculator_, &CalculatorWindow::helpContentsRequested, &calculator_,
                      [this] { help_.Show(); });
     QObject::connect(&calculator_, &CalculatorWindow::aboutRequested, &calculator_,
