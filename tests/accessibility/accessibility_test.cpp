@@ -12,9 +12,14 @@
 #include <QSet>
 #include <QTest>
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -67,6 +72,59 @@ QString Describe(const QAccessibleInterface* node) {
         .arg(static_cast<int>(node->role()));
 }
 
+// While it lives, Qt sends its accessibility events as it does when a screen
+// reader listens, and they come here instead of to the platform.
+class ScreenReaderEvents {
+public:
+    ScreenReaderEvents()
+        : previousHandler_(QAccessible::installUpdateHandler(&Record)) {
+        Events().clear();
+        Platform()->setActive(true);
+    }
+    ~ScreenReaderEvents() {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(previousHandler_);
+    }
+    ScreenReaderEvents(const ScreenReaderEvents&) = delete;
+    ScreenReaderEvents& operator=(const ScreenReaderEvents&) = delete;
+
+    // The name changes heard so far, each as the control's object name and
+    // the name a screen reader then reads.
+    static QList<std::pair<QString, QString>> NameChanges() {
+        QList<std::pair<QString, QString>> changes;
+        for (const Event& event : Events()) {
+            if (event.type == QAccessible::NameChanged)
+                changes.append({event.objectName, event.name});
+        }
+        return changes;
+    }
+
+private:
+    struct Event {
+        QAccessible::Event type;
+        QString objectName;
+        QString name;
+    };
+    static QList<Event>& Events() {
+        static QList<Event> events;
+        return events;
+    }
+    static void Record(QAccessibleEvent* event) {
+        QAccessibleInterface* node = event->accessibleInterface();
+        Events().append({event->type(), event->object() ? event->object()->objectName() : QString(),
+                         node ? node->text(QAccessible::Name) : QString()});
+    }
+    static QPlatformAccessibility* Platform() {
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (!platform)
+            qFatal("the platform has no accessibility");
+        return platform;
+    }
+
+    QAccessible::UpdateHandler previousHandler_;
+};
+
 } // namespace
 
 // The three windows as a screen reader meets them: Qt's accessibility tree of
@@ -90,6 +148,8 @@ private slots:
     void resultLinesExposeWhatTheyShow();
     void helpPageExposesWhatItShows_data();
     void helpPageExposesWhatItShows();
+    void helpPageChangesAreHeard_data();
+    void helpPageChangesAreHeard();
 
 private:
     // Opens a window the way a user does, from the calculator's help menu.
@@ -166,8 +226,10 @@ void AccessibilityTest::controlsAreNamed_data() {
 
     row("Form3", "Form3", QAccessible::Client, "SKARVEL HELP FILE");
     row("Form3", "List1", QAccessible::List, "Help topics");
-    row("Form3", "Label2", QAccessible::StaticText, "Help topic title");
-    row("Form3", "Label3", QAccessible::StaticText, "Help text");
+    // The page's title and text are named by what they show.
+    row("Form3", "Label2", QAccessible::StaticText, "ROBOT SKARVEL HELP");
+    row("Form3", "Label3", QAccessible::StaticText,
+        "              <<<<< select a topic from the list >>>>>");
     row("Form3", "Image1", QAccessible::Graphic,
         "Figure 1: the robot set upright, drawn and photographed");
     row("Form3", "Image2", QAccessible::Graphic,
@@ -327,12 +389,14 @@ void AccessibilityTest::helpPageExposesWhatItShows() {
     for (const int position : positions)
         ClickTopic(help, position);
 
+    // The title and the text are named by what they show, and said once.
     for (const char* objectName : {"Label2", "Label3"}) {
         QAccessibleInterface* node = Node(help, QString::fromLatin1(objectName));
         QVERIFY(node);
         const QString text = FindControl<QLabel>(&help, QString::fromLatin1(objectName))->text();
         QVERIFY(!text.isEmpty());
-        QCOMPARE(node->text(QAccessible::Description), text);
+        QCOMPARE(node->text(QAccessible::Name), text);
+        QCOMPARE(node->text(QAccessible::Description), QString());
     }
 
     // A screen reader meets the figure on show and none of the hidden ones.
@@ -350,6 +414,36 @@ void AccessibilityTest::helpPageExposesWhatItShows() {
         QVERIFY2(met.front().startsWith(QStringLiteral("Figure %1: ").arg(figure)),
                  qPrintable(met.front()));
     }
+}
+
+void AccessibilityTest::helpPageChangesAreHeard_data() {
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("a topic on the first page") << QList<int>{} << 3;
+    QTest::newRow("the overview after a topic") << QList<int>{3} << 0;
+    QTest::newRow("the formula after viewing results") << QList<int>{7} << 8;
+}
+
+void AccessibilityTest::helpPageChangesAreHeard() {
+    QFETCH(QList<int>, before);
+    QFETCH(int, position);
+
+    QWidget& help = Open(QStringLiteral("Form3"));
+    for (const int earlier : before)
+        ClickTopic(help, earlier);
+
+    const ScreenReaderEvents screenReader;
+    ClickTopic(help, position);
+
+    // The new title, then the new text, each heard by its new name.
+    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
+    QVERIFY(topic);
+    const QList<std::pair<QString, QString>> expected{
+        {QStringLiteral("Label2"), platform::DisplayText(topic->Title)},
+        {QStringLiteral("Label3"), platform::DisplayText(topic->Body)},
+    };
+    QCOMPARE(ScreenReaderEvents::NameChanges(), expected);
 }
 
 SKARVEL_WINDOW_TEST_MAIN(AccessibilityTest)
