@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -26,7 +28,8 @@ class ScopedDialogButtonIcons {
 public:
     ScopedDialogButtonIcons()
         : previous_(QApplication::style()->name()) {
-        QApplication::setStyle(new IconStyle);
+        // The application owns its style and deletes it when the next one is set.
+        QApplication::setStyle(new IconStyle); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     }
     ~ScopedDialogButtonIcons() { QApplication::setStyle(previous_); }
     ScopedDialogButtonIcons(const ScopedDialogButtonIcons&) = delete;
@@ -76,6 +79,7 @@ private slots:
     void theWindowGoesWithTheProgram_data();
     void theWindowGoesWithTheProgram();
     void openingTwiceGivesOneWindow();
+    void theHelpMenuLeavesNothingBehind();
     void resizingMovesNothing();
     void keysMoveTheFocusAndPressNothing();
 
@@ -411,6 +415,33 @@ void HelpWindowTest::openingTwiceGivesOneWindow() {
     QCOMPARE(Window(), first);
     QCOMPARE(first->pos(), placed); // not centred again
     QCOMPARE(CountWindows("Form3"), 1);
+}
+
+void HelpWindowTest::theHelpMenuLeavesNothingBehind() {
+    // The help menu opened by the keyboard and closed again, twice, then
+    // opened to choose contents.
+    ui::CalculatorWindow& calculator = program_->Calculator();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Escape, Qt::Key_C}) {
+        calculator.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), calculator.windowHandle());
+        QTest::keyClick(&calculator, Qt::Key_H, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+        QTest::keyClick(menu, key);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QVERIFY(Window()->isVisible());
+
+    // A closed menu keeps no tie to the application's focus tracking: one
+    // left behind by each opening would pile up for as long as the program
+    // runs.
+    for (const QMenu* menu : calculator.findChildren<QMenu*>()) {
+        if (const QWindow* popup = menu->windowHandle()) {
+            QVERIFY2(!QObject::disconnect(popup, &QWindow::focusObjectChanged, qApp, nullptr),
+                     qPrintable(menu->objectName()));
+        }
+    }
 }
 
 void HelpWindowTest::resizingMovesNothing() {
