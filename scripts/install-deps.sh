@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev libcups2-dev
   libgtest-dev googletest
+  # the accessibility test switches on Qt's platform accessibility
+  qt6-base-private-dev
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # bench/: the start-up probe watches and drives the X server

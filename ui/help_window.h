@@ -23,8 +23,6 @@ class HelpWindow final : public QWidget {
 public:
     HelpWindow();
     ~HelpWindow() override;
-    HelpWindow(const HelpWindow&) = delete;
-    HelpWindow& operator=(const HelpWindow&) = delete;
 
 private:
     void FinishForm();
