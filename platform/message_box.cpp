@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace platform {
@@ -15,6 +17,9 @@ ScopedMessageBoxOverride::Handler& MessageBoxOverride() {
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, const QString& title) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("MessageBox"));
+    // Some desktops' styles put an icon on every standard dialog button; this
+    // box has none anywhere.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
     return box;
 }
 

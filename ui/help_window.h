@@ -5,10 +5,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
-class QListWidget;
-class QPushButton;
+
+namespace Ui {
+class Form3;
+}
 
 namespace ui {
 
@@ -19,9 +22,10 @@ class HelpWindow final : public QWidget {
 
 public:
     HelpWindow();
+    ~HelpWindow() override;
 
 private:
-    void BuildControls();
+    void FinishForm();
     void OnTopicChosen();
     void OnPrint();
     void ShowPage(const help::HelpPage& page);
@@ -29,12 +33,8 @@ private:
     // The page the controls show, kept to work out the next one.
     help::HelpPage page_;
 
-    QListWidget* List1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    std::array<QLabel*, 7> Images{}; // Image1 to Image7
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
+    std::unique_ptr<Ui::Form3> form_;
+    std::array<QLabel*, 7> images_{}; // Image1 to Image7
 };
 
 } // namespace ui

@@ -1,11 +1,13 @@
 #include "ui/main_windows.h"
 
+#include "ui/menu_focus.h"
+
 namespace ui {
 
 MainWindows::MainWindows(calc::BacklashCalculation& calculation)
-    : calculator_(calculation)
-    , help_([] { return new HelpWindow; })
-    , about_([] { return new AboutBox; }) {
+    : calculator_(calculation) {
+    // Help > contents and help > about go through the calculator's help menu.
+    UntieMenusWhenClosed(calculator_);
     QObject::connect(&calculator_, &CalculatorWindow::helpContentsRequested, &calculator_,
                      [this] { help_.Show(); });
     QObject::connect(&calculator_, &CalculatorWindow::aboutRequested, &calculator_,

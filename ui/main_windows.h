@@ -1,15 +1,59 @@
 #pragma once
 
-#include "platform/window_slot.h"
+#include "platform/screen.h"
 #include "ui/about_box.h"
 #include "ui/calculator_window.h"
 #include "ui/help_window.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace calc {
 class BacklashCalculation;
 }
 
 namespace ui {
+
+// The one window of a kind that the help menu brings up, built on first use.
+// Qt owns it: it deletes the window once it is closed (WA_DeleteOnClose), and
+// the next Load builds it anew, running its load handler (the constructor)
+// again.
+template <class Window> class WindowOnDemand {
+public:
+    WindowOnDemand() = default;
+    WindowOnDemand(const WindowOnDemand&) = delete;
+    WindowOnDemand& operator=(const WindowOnDemand&) = delete;
+
+    // The window goes with the program, as its close box would take it.
+    ~WindowOnDemand() {
+        if (Window* window = Loaded())
+            window->close();
+        // No event loop turns after this to run Qt's deferred delete.
+        if (window_)
+            QCoreApplication::sendPostedEvents(window_.data(), QEvent::DeferredDelete);
+    }
+
+    // The loaded window, or nullptr while none is. A closed window is gone at
+    // once, though Qt deletes it on a later turn of the event loop: Qt takes
+    // WA_DeleteOnClose off a window when it schedules that delete.
+    [[nodiscard]] Window* Loaded() const {
+        return window_ && window_->testAttribute(Qt::WA_DeleteOnClose) ? window_.data() : nullptr;
+    }
+
+    Window& Load() {
+        if (!Loaded()) {
+            window_ = new Window;
+            window_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return *window_;
+    }
+
+    // Loads the window if need be and brings it up modeless and without owner.
+    void Show() { platform::ShowInFront(Load()); }
+
+private:
+    QPointer<Window> window_;
+};
 
 // The program's three windows: the calculator, built at start, and the help
 // window and the About box, each built when the calculator's help menu first
@@ -22,13 +66,13 @@ public:
     void Start();
 
     CalculatorWindow& Calculator() { return calculator_; }
-    platform::WindowSlot<HelpWindow>& Help() { return help_; }
-    platform::WindowSlot<AboutBox>& About() { return about_; }
+    WindowOnDemand<HelpWindow>& Help() { return help_; }
+    WindowOnDemand<AboutBox>& About() { return about_; }
 
 private:
     CalculatorWindow calculator_;
-    platform::WindowSlot<HelpWindow> help_;
-    platform::WindowSlot<AboutBox> about_;
+    WindowOnDemand<HelpWindow> help_;
+    WindowOnDemand<AboutBox> about_;
 };
 
 } // namespace ui

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -69,42 +70,59 @@ QString Describe(const QAccessibleInterface* node) {
         .arg(static_cast<int>(node->role()));
 }
 
-// While it lives, Qt takes a screen reader to be listening and hands it every
-// accessibility event, which it keeps. Qt offers no public switch for this
-// on a platform without a screen reader, such as the offscreen one.
-class ListeningScreenReader {
+// While it lives, Qt sends its accessibility events as it does when a screen
+// reader listens, and they come here instead of to the platform.
+class ScreenReaderEvents {
 public:
-    ListeningScreenReader()
-        : wasActive_(QAccessible::isActive()) {
-        Heard().clear();
-        previous_ = QAccessible::installUpdateHandler(&ListeningScreenReader::Hear);
+    ScreenReaderEvents()
+        : previousHandler_(QAccessible::installUpdateHandler(&Record)) {
+        Events().clear();
         Platform()->setActive(true);
     }
-    ~ListeningScreenReader() {
-        Platform()->setActive(wasActive_);
-        QAccessible::installUpdateHandler(previous_);
-        Heard().clear();
+    ~ScreenReaderEvents() {
+        Platform()->setActive(false);
+        QAccessible::installUpdateHandler(previousHandler_);
     }
-    ListeningScreenReader(const ListeningScreenReader&) = delete;
-    ListeningScreenReader& operator=(const ListeningScreenReader&) = delete;
+    ScreenReaderEvents(const ScreenReaderEvents&) = delete;
+    ScreenReaderEvents& operator=(const ScreenReaderEvents&) = delete;
 
-    // The objects whose names it has heard change, in order.
-    static QList<const QObject*>& Heard() {
-        static QList<const QObject*> heard;
-        return heard;
+    // The name changes heard so far, each as the control's object name and
+    // the name a screen reader then reads.
+    static QList<std::pair<QString, QString>> NameChanges() {
+        QList<std::pair<QString, QString>> changes;
+        for (const Event& event : Events()) {
+            if (event.type == QAccessible::NameChanged)
+                changes.append({event.objectName, event.name});
+        }
+        return changes;
     }
+
+    static void Forget() { Events().clear(); }
 
 private:
-    static QPlatformAccessibility* Platform() {
-        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    struct Event {
+        QAccessible::Event type;
+        QString objectName;
+        QString name;
+    };
+    static QList<Event>& Events() {
+        static QList<Event> events;
+        return events;
     }
-    static void Hear(QAccessibleEvent* event) {
-        if (event->type() == QAccessible::NameChanged)
-            Heard() << event->object();
+    static void Record(QAccessibleEvent* event) {
+        QAccessibleInterface* node = event->accessibleInterface();
+        Events().append({event->type(), event->object() ? event->object()->objectName() : QString(),
+                         node ? node->text(QAccessible::Name) : QString()});
+    }
+    static QPlatformAccessibility* Platform() {
+        QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (!platform)
+            qFatal("the platform has no accessibility");
+        return platform;
     }
 
-    bool wasActive_;
-    QAccessible::UpdateHandler previous_ = nullptr;
+    QAccessible::UpdateHandler previousHandler_;
 };
 
 } // namespace
@@ -132,6 +150,8 @@ private slots:
     void aChangedResultLineIsAnnounced();
     void helpPageExposesWhatItShows_data();
     void helpPageExposesWhatItShows();
+    void helpPageChangesAreHeard_data();
+    void helpPageChangesAreHeard();
 
 private:
     // Opens a window the way a user does, from the calculator's help menu.
@@ -218,8 +238,10 @@ void AccessibilityTest::controlsAreNamed_data() {
 
     row("Form3", "Form3", QAccessible::Client, "SKARVEL HELP FILE");
     row("Form3", "List1", QAccessible::List, "Help topics");
-    row("Form3", "Label2", QAccessible::StaticText, "Help topic title");
-    row("Form3", "Label3", QAccessible::StaticText, "Help text");
+    // The page's title and text are named by what they show.
+    row("Form3", "Label2", QAccessible::StaticText, "ROBOT SKARVEL HELP");
+    row("Form3", "Label3", QAccessible::StaticText,
+        "              <<<<< select a topic from the list >>>>>");
     row("Form3", "Image1", QAccessible::Graphic,
         "Figure 1: the robot set upright, drawn and photographed");
     row("Form3", "Image2", QAccessible::Graphic,
@@ -362,28 +384,27 @@ void AccessibilityTest::aResultIsReadOutByItsLines() {
 void AccessibilityTest::aChangedResultLineIsAnnounced() {
     QWidget& calculator = Open(QStringLiteral("Form1"));
     QApplication::setActiveWindow(&calculator);
-    const QObject* first = FindControl<QLabel>(&calculator, QStringLiteral("Label1"));
-    const QObject* second = FindControl<QLabel>(&calculator, QStringLiteral("Label2"));
-    const QObject* third = FindControl<QLabel>(&calculator, QStringLiteral("Label3"));
-    const auto announced = [&] {
-        QList<const QObject*> lines;
-        for (const QObject* object : ListeningScreenReader::Heard()) {
-            if (object == first || object == second || object == third)
-                lines << object;
+    // The result lines whose new names the screen reader was told, in order.
+    const auto announced = [] {
+        QStringList lines;
+        for (const auto& [objectName, name] : ScreenReaderEvents::NameChanges()) {
+            if (objectName == QLatin1String("Label1") || objectName == QLatin1String("Label2") ||
+                objectName == QLatin1String("Label3"))
+                lines << objectName;
         }
-        ListeningScreenReader::Heard().clear();
+        ScreenReaderEvents::Forget();
         return lines;
     };
 
-    const ListeningScreenReader screenReader;
+    const ScreenReaderEvents screenReader;
     Perform(calculator, {"Command1"}); // an error fills all three lines
-    QCOMPARE(announced(), (QList<const QObject*>{first, second, third}));
+    QCOMPARE(announced(), (QStringList{"Label1", "Label2", "Label3"}));
     Perform(calculator, {"Command1"}); // the same error again changes nothing
-    QCOMPARE(announced(), QList<const QObject*>());
+    QCOMPARE(announced(), QStringList());
     Perform(calculator, {"Command2"});
-    QCOMPARE(announced(), (QList<const QObject*>{first, second, third}));
+    QCOMPARE(announced(), (QStringList{"Label1", "Label2", "Label3"}));
     Perform(calculator, {"Text1=0.01", "Option3", "Text2=100", "Option6", "Command1"});
-    QCOMPARE(announced(), (QList<const QObject*>{first, second}));
+    QCOMPARE(announced(), (QStringList{"Label1", "Label2"}));
 }
 
 void AccessibilityTest::helpPageExposesWhatItShows_data() {
@@ -405,12 +426,14 @@ void AccessibilityTest::helpPageExposesWhatItShows() {
     for (const int position : positions)
         ClickTopic(help, position);
 
+    // The title and the text are named by what they show, and said once.
     for (const char* objectName : {"Label2", "Label3"}) {
         QAccessibleInterface* node = Node(help, QString::fromLatin1(objectName));
         QVERIFY(node);
         const QString text = FindControl<QLabel>(&help, QString::fromLatin1(objectName))->text();
         QVERIFY(!text.isEmpty());
-        QCOMPARE(node->text(QAccessible::Description), text);
+        QCOMPARE(node->text(QAccessible::Name), text);
+        QCOMPARE(node->text(QAccessible::Description), QString());
     }
 
     // A screen reader meets the figure on show and none of the hidden ones.
@@ -428,6 +451,36 @@ void AccessibilityTest::helpPageExposesWhatItShows() {
         QVERIFY2(met.front().startsWith(QStringLiteral("Figure %1: ").arg(figure)),
                  qPrintable(met.front()));
     }
+}
+
+void AccessibilityTest::helpPageChangesAreHeard_data() {
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("a topic on the first page") << QList<int>{} << 3;
+    QTest::newRow("the overview after a topic") << QList<int>{3} << 0;
+    QTest::newRow("the formula after viewing results") << QList<int>{7} << 8;
+}
+
+void AccessibilityTest::helpPageChangesAreHeard() {
+    QFETCH(QList<int>, before);
+    QFETCH(int, position);
+
+    QWidget& help = Open(QStringLiteral("Form3"));
+    for (const int earlier : before)
+        ClickTopic(help, earlier);
+
+    const ScreenReaderEvents screenReader;
+    ClickTopic(help, position);
+
+    // The new title, then the new text, each heard by its new name.
+    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
+    QVERIFY(topic);
+    const QList<std::pair<QString, QString>> expected{
+        {QStringLiteral("Label2"), platform::DisplayText(topic->Title)},
+        {QStringLiteral("Label3"), platform::DisplayText(topic->Body)},
+    };
+    QCOMPARE(ScreenReaderEvents::NameChanges(), expected);
 }
 
 SKARVEL_WINDOW_TEST_MAIN(AccessibilityTest)

@@ -24,6 +24,7 @@ private slots:
     void controlsAreLaidOut();
     void separatorCrossesTheWholeWindow();
     void labelsStackAndWrapAsDrawn();
+    void disclaimerFitsAboveTheCloseButton();
 
     void openingAgainBringsTheSameWindowWhereItIs();
     void closingDestroysItAndTheNextOpeningIsCentred_data();
@@ -72,7 +73,7 @@ void AboutBoxTest::opensCentredWithTheFocusOnClose() {
 void AboutBoxTest::controlsAreLaidOut_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
-    QTest::addColumn<QString>("text");  // empty: the maker's own line, only checked to be set
+    QTest::addColumn<QString>("text");  // empty: the maker's own text, only checked to be set
     QTest::addColumn<double>("points"); // 0: the default font
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("alignment");
@@ -115,7 +116,7 @@ void AboutBoxTest::controlsAreLaidOut() {
     QCOMPARE(control->font().pointSizeF(), points > 0 ? points : QApplication::font().pointSizeF());
     QCOMPARE(control->font().bold(), bold);
     if (auto* label = qobject_cast<QLabel*>(control)) {
-        if (!text.isEmpty() || name == "Label9")
+        if (!text.isEmpty())
             QCOMPARE(label->text(), text);
         else
             QVERIFY(!label->text().isEmpty());
@@ -175,6 +176,25 @@ void AboutBoxTest::labelsStackAndWrapAsDrawn() {
     QVERIFY(Find<QLabel>("Label8")->text().endsWith(".example"));
 }
 
+void AboutBoxTest::disclaimerFitsAboveTheCloseButton() {
+    auto* disclaimer = Find<QLabel>("Label9");
+    auto* close = Find<QPushButton>("Command1");
+    QVERIFY(!disclaimer->text().trimmed().isEmpty());
+    QCOMPARE(disclaimer->font(), QApplication::font());
+
+    // The height of the text as the label wraps it at its width, in the font
+    // the window really uses. The Close button lies in front of the lower
+    // part of the box, so the last line must end above the button.
+    const int needed = disclaimer->heightForWidth(disclaimer->width());
+    QVERIFY2(
+        needed > 0 && needed <= disclaimer->height(),
+        qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(disclaimer->height())));
+    QVERIFY2(disclaimer->y() + needed <= close->y(),
+             qPrintable(QStringLiteral("ends at %1 px, the Close button begins at %2")
+                            .arg(disclaimer->y() + needed)
+                            .arg(close->y())));
+}
+
 void AboutBoxTest::openingAgainBringsTheSameWindowWhereItIs() {
     QWidget* const first = Box();
     first->move(first->pos() + QPoint(-40, 25));
@@ -187,15 +207,20 @@ void AboutBoxTest::openingAgainBringsTheSameWindowWhereItIs() {
 
 void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred_data() {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Close clicked") << "click";
-    QTest::newRow("Space") << "space";
-    QTest::newRow("Enter") << "enter";
-    QTest::newRow("Alt+C") << "alt+c";
-    QTest::newRow("title bar") << "title bar";
+    // Whether help > about comes at once, before Qt has deleted the closed box.
+    QTest::addColumn<bool>("openedAtOnce");
+    QTest::newRow("Close clicked") << "click" << false;
+    QTest::newRow("Space") << "space" << false;
+    QTest::newRow("Enter") << "enter" << false;
+    QTest::newRow("Alt+C") << "alt+c" << false;
+    QTest::newRow("title bar") << "title bar" << false;
+    QTest::newRow("Close clicked, opened again at once") << "click" << true;
+    QTest::newRow("title bar, opened again at once") << "title bar" << true;
 }
 
 void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred() {
     QFETCH(QString, how);
+    QFETCH(bool, openedAtOnce);
     Box()->move(Box()->pos() + QPoint(60, 60));
     QPointer<QWidget> before = Box();
     auto* close = Find<QPushButton>("Command1");
@@ -212,11 +237,20 @@ void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred() {
     else
         Box()->close();
 
+    if (openedAtOnce) {
+        QVERIFY(before); // not yet deleted
+        QVERIFY(!Box());
+        OpenAbout();
+        QVERIFY(Box() && Box() != before.data());
+    }
     QTRY_VERIFY(!before);
-    QVERIFY(!Box());
-    OpenAbout();
+    if (!openedAtOnce) {
+        QVERIFY(!Box());
+        OpenAbout();
+    }
     QVERIFY(QTest::qWaitForWindowExposed(Box()));
     QVERIFY(IsCentredOnScreen(*Box()));
+    QCOMPARE(CountWindows("Form2"), 1);
 }
 
 void AboutBoxTest::escapePressesNothing() {

@@ -1,6 +1,7 @@
 #include "help/figures.h"
 #include "help/topics.h"
 #include "platform/controls.h"
+#include "platform/message_box.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -8,12 +9,47 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
+
+namespace {
+
+// While it lives, the program runs under a style that puts icons on the
+// buttons of dialogs, as the styles of some desktops do.
+class ScopedDialogButtonIcons {
+public:
+    ScopedDialogButtonIcons()
+        : previous_(QApplication::style()->name()) {
+        // The application owns its style and deletes it when the next one is set.
+        QApplication::setStyle(new IconStyle); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    }
+    ~ScopedDialogButtonIcons() { QApplication::setStyle(previous_); }
+    ScopedDialogButtonIcons(const ScopedDialogButtonIcons&) = delete;
+    ScopedDialogButtonIcons& operator=(const ScopedDialogButtonIcons&) = delete;
+
+private:
+    class IconStyle final : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+
+    QString previous_;
+};
+
+} // namespace
 
 // The help window as a user meets it: opened from the calculator's help menu.
 class HelpWindowTest : public QObject {
@@ -31,10 +67,19 @@ private slots:
     void choosingATopicShowsItsPage_data();
     void choosingATopicShowsItsPage();
     void topicsCanBeChosenByKeyboard();
+    void theFirstKeyChoosesFromTheTop_data();
+    void theFirstKeyChoosesFromTheTop();
+    void theChosenTopicStaysChosen_data();
+    void theChosenTopicStaysChosen();
+    void thePrinterErrorBoxIsPlain();
 
     void closeHidesAndKeepsEverything();
+    void titleBarCloseDestroysAndTheNextOpeningIsFresh_data();
     void titleBarCloseDestroysAndTheNextOpeningIsFresh();
+    void theWindowGoesWithTheProgram_data();
+    void theWindowGoesWithTheProgram();
     void openingTwiceGivesOneWindow();
+    void theHelpMenuLeavesNothingBehind();
     void resizingMovesNothing();
     void keysMoveTheFocusAndPressNothing();
 
@@ -98,6 +143,9 @@ void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     QVERIFY(List()->selectedItems().isEmpty());
     QCOMPARE(ShownFigure(), std::nullopt);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    // Nothing looks chosen either: the focus makes no entry current.
+    QVERIFY(!List()->currentIndex().isValid());
+    QVERIFY(!List()->currentItem());
 }
 
 void HelpWindowTest::controlsAreLaidOut_data() {
@@ -200,6 +248,88 @@ void HelpWindowTest::topicsCanBeChosenByKeyboard() {
     QCOMPARE(ShownFigure(), std::nullopt);
 }
 
+void HelpWindowTest::theFirstKeyChoosesFromTheTop_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("Down chooses the overview") << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("Home chooses the overview") << QList<int>{Qt::Key_Home} << 0;
+    QTest::newRow("Down twice, the second topic") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 1;
+    QTest::newRow("End chooses the formula") << QList<int>{Qt::Key_End} << 8;
+}
+
+void HelpWindowTest::theFirstKeyChoosesFromTheTop() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, position);
+
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    for (const int key : keys)
+        QTest::keyClick(List(), static_cast<Qt::Key>(key));
+
+    const QList<QListWidgetItem*> selected = List()->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(List()->row(selected.front()), position);
+    QCOMPARE(List()->currentRow(), position);
+    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
+    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
+    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+}
+
+void HelpWindowTest::theChosenTopicStaysChosen_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click below the last topic") << "click below";
+    QTest::newRow("Ctrl+click on the chosen topic") << "ctrl+click";
+    QTest::newRow("Ctrl+Space") << "ctrl+space";
+}
+
+void HelpWindowTest::theChosenTopicStaysChosen() {
+    QFETCH(QString, action);
+
+    ClickTopic(3);
+    QWidget* viewport = List()->viewport();
+    const QPoint below(viewport->width() / 2, viewport->height() - 4);
+    QVERIFY(!List()->itemAt(below));
+    if (action == "click below") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, below);
+    } else if (action == "ctrl+click") {
+        const QPoint topic = List()->visualItemRect(List()->item(3)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, topic);
+    } else {
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    const QList<QListWidgetItem*> selected = List()->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(List()->row(selected.front()), 3);
+    QCOMPARE(List()->currentRow(), 3);
+    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("TAKING THE MEASUREMENT"));
+    QCOMPARE(ShownFigure(), std::optional<int>(3));
+}
+
+void HelpWindowTest::thePrinterErrorBoxIsPlain() {
+    const ScopedDialogButtonIcons iconStyle;
+    // The style would put an icon on OK.
+    QVERIFY(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons));
+    QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
+
+    const std::unique_ptr<QMessageBox> box = platform::BuildMessageBox(
+        QStringLiteral("printer no found-check printer set-up"), QStringLiteral("printer error"));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+
+    // A text, a title and one OK button: no icon in the box or on the button.
+    QCOMPARE(box->text(), QStringLiteral("printer no found-check printer set-up"));
+    QCOMPARE(box->windowTitle(), QStringLiteral("printer error"));
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QVERIFY(box->iconPixmap().isNull());
+    const QList<QAbstractButton*> buttons = box->buttons();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(box->standardButton(buttons.front()), QMessageBox::Ok);
+    QVERIFY(buttons.front()->icon().isNull());
+    box->close();
+}
+
 void HelpWindowTest::closeHidesAndKeepsEverything() {
     ClickTopic(3);
     Window()->move(Window()->pos() + QPoint(37, -21));
@@ -220,22 +350,61 @@ void HelpWindowTest::closeHidesAndKeepsEverything() {
     QCOMPARE(ShownFigure(), std::optional<int>(3));
 }
 
+void HelpWindowTest::titleBarCloseDestroysAndTheNextOpeningIsFresh_data() {
+    // Whether help > contents comes at once, before Qt has deleted the closed
+    // window.
+    QTest::addColumn<bool>("openedAtOnce");
+    QTest::newRow("opened after the window is gone") << false;
+    QTest::newRow("opened again at once") << true;
+}
+
 void HelpWindowTest::titleBarCloseDestroysAndTheNextOpeningIsFresh() {
+    QFETCH(bool, openedAtOnce);
+
     ClickTopic(5);
     Window()->move(Window()->pos() + QPoint(50, 50));
     QPointer<QWidget> before = Window();
 
     QVERIFY(Window()->close());
     QVERIFY(!Window()); // unloaded at once
+    if (openedAtOnce) {
+        QVERIFY(before); // not yet deleted
+        OpenHelp();
+        QVERIFY(Window() && Window() != before.data());
+    }
     QTRY_VERIFY(!before);
+    if (!openedAtOnce)
+        OpenHelp();
 
-    OpenHelp();
     QVERIFY(QTest::qWaitForWindowExposed(Window()));
     QVERIFY(IsCentredOnScreen(*Window()));
+    QCOMPARE(CountWindows("Form3"), 1);
     QCOMPARE(List()->count(), 9);
     QVERIFY(List()->selectedItems().isEmpty());
+    QVERIFY(!List()->currentIndex().isValid());
     QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
     QCOMPARE(ShownFigure(), std::nullopt);
+}
+
+void HelpWindowTest::theWindowGoesWithTheProgram_data() {
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("shown") << false;
+    QTest::newRow("hidden by its close button") << true;
+}
+
+void HelpWindowTest::theWindowGoesWithTheProgram() {
+    QFETCH(bool, hidden);
+
+    if (hidden)
+        QTest::mouseClick(Find<QPushButton>("Command1"), Qt::LeftButton);
+    program_->Calculator().findChild<QAction*>("mnuabout")->trigger();
+    const QPointer<QWidget> help = Window();
+    const QPointer<QWidget> about = program_->Windows().About().Loaded();
+    QVERIFY(help && about);
+
+    program_.reset();
+    QVERIFY(!help);
+    QVERIFY(!about);
 }
 
 void HelpWindowTest::openingTwiceGivesOneWindow() {
@@ -246,6 +415,33 @@ void HelpWindowTest::openingTwiceGivesOneWindow() {
     QCOMPARE(Window(), first);
     QCOMPARE(first->pos(), placed); // not centred again
     QCOMPARE(CountWindows("Form3"), 1);
+}
+
+void HelpWindowTest::theHelpMenuLeavesNothingBehind() {
+    // The help menu opened by the keyboard and closed again, twice, then
+    // opened to choose contents.
+    ui::CalculatorWindow& calculator = program_->Calculator();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Escape, Qt::Key_C}) {
+        calculator.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), calculator.windowHandle());
+        QTest::keyClick(&calculator, Qt::Key_H, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+        QTest::keyClick(menu, key);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QVERIFY(Window()->isVisible());
+
+    // A closed menu keeps no tie to the application's focus tracking: one
+    // left behind by each opening would pile up for as long as the program
+    // runs.
+    for (const QMenu* menu : calculator.findChildren<QMenu*>()) {
+        if (const QWindow* popup = menu->windowHandle()) {
+            QVERIFY2(!QObject::disconnect(popup, &QWindow::focusObjectChanged, qApp, nullptr),
+                     qPrintable(menu->objectName()));
+        }
+    }
 }
 
 void HelpWindowTest::resizingMovesNothing() {

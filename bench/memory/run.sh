@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Memory benchmark (run by hand, not a test): opens and closes the help window
+# and the About box CYCLES times in one running program and prints the
+# resident memory and the heap in use before and after. Flat numbers mean
+# that nothing a window leaves behind piles up over a long session.
+#
+#   bench/memory/run.sh [CYCLES]      default 10000
+#
+# Runs under a private Xvfb, as on a desktop; QT_QPA_PLATFORM=offscreen in the
+# environment runs it without one. Builds into build-bench/memory (or
+# $BENCH_BUILD_DIR/memory).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cycles=${1:-10000}
+out=${BENCH_BUILD_DIR:-$root/build-bench}/memory
+jobs=${JOBS:-$(nproc)}
+
+cmake -S "$root/bench/memory" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" -j "$jobs" --target window_cycles >/dev/null
+
+scratch=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+if [[ ${QT_QPA_PLATFORM:-} != offscreen ]]; then
+  # shellcheck source=scripts/lib/private-xvfb.sh
+  source "$root/scripts/lib/private-xvfb.sh"
+  start_private_xvfb "$scratch" || { echo "Xvfb did not start" >&2; exit 1; }
+  export QT_QPA_PLATFORM=xcb
+fi
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime
+
+echo "platform: $QT_QPA_PLATFORM"
+"$out/window_cycles" "$cycles"
