@@ -143,9 +143,13 @@ void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     QVERIFY(List()->selectedItems().isEmpty());
     QCOMPARE(ShownFigure(), std::nullopt);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
-    // Nothing looks chosen either: the focus makes no entry current.
+    // Nothing looks chosen either: the focus makes no entry current, and the
+    // first entry's row shows the list's own grey beside its text.
     QVERIFY(!List()->currentIndex().isValid());
-    QVERIFY(!List()->currentItem());
+    const QRect firstRow = List()->visualItemRect(List()->item(0));
+    const QImage list = List()->viewport()->grab().toImage();
+    const QPoint besideText(firstRow.right() - 4, firstRow.center().y());
+    QCOMPARE(list.pixelColor(besideText * list.devicePixelRatio()), QColor(224, 224, 224));
 }
 
 void HelpWindowTest::controlsAreLaidOut_data() {
