@@ -21,8 +21,10 @@ void ShowLine(ResultLine* line, const std::optional<std::string>& text) {
 
 } // namespace
 
-CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
+CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
+                                   platform::Program& program)
     : calculation_(calculation)
+    , program_(program)
     , form_(std::make_unique<Ui::Form1>()) {
     form_->setupUi(this);
     CompleteTheForm();
@@ -72,8 +74,8 @@ void CalculatorWindow::ConnectHandlers() {
 
     connect(form_->Command1, &QPushButton::clicked, this, &CalculatorWindow::OnCalculate);
     connect(form_->Command2, &QPushButton::clicked, this, &CalculatorWindow::OnClear);
-    connect(form_->Command3, &QPushButton::clicked, this, [] { platform::EndProgram(); });
-    connect(form_->mnuexit, &QAction::triggered, this, [] { platform::EndProgram(); });
+    connect(form_->Command3, &QPushButton::clicked, this, [this] { program_.End(); });
+    connect(form_->mnuexit, &QAction::triggered, this, [this] { program_.End(); });
     connect(form_->mnucontents, &QAction::triggered, this,
             &CalculatorWindow::helpContentsRequested);
     connect(form_->mnuabout, &QAction::triggered, this, &CalculatorWindow::aboutRequested);
@@ -104,7 +106,7 @@ void CalculatorWindow::closeEvent(QCloseEvent* event) {
     // Closing the calculator from its title bar ends the program like Close,
     // so no help window or About box is left behind without it.
     event->accept();
-    platform::EndProgram();
+    program_.End();
 }
 
 } // namespace ui

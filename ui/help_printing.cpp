@@ -116,9 +116,8 @@ int RunPrinterSteps(platform::Printer& printer, QWidget& window) {
     return printer.EndDocument();
 }
 
-int Print(QWidget& window) {
+int Print(QWidget& window, platform::Printer& printer) {
     const BusyPrinting busy;
-    platform::Printer& printer = platform::SharedPrinter();
     const int fault = RunPrinterSteps(printer, window);
     if (fault != platform::NoFault)
         printer.AbortDocument();
@@ -127,14 +126,15 @@ int Print(QWidget& window) {
 
 } // namespace
 
-void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list) {
+void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list,
+                     platform::Printer& printer, platform::MessageBox& messageBox) {
     printButton.hide();
     closeButton.hide();
     list.hide();
 
-    if (Print(window) == platform::PrinterFault) {
-        platform::ShowMessage(QStringLiteral("printer no found-check printer set-up"),
-                              QStringLiteral("printer error"));
+    if (Print(window, printer) == platform::PrinterFault) {
+        messageBox.Show(QStringLiteral("printer no found-check printer set-up"),
+                        QStringLiteral("printer error"));
     }
 
     printButton.show();

@@ -11,8 +11,10 @@
 
 namespace ui {
 
-HelpWindow::HelpWindow()
-    : form_(std::make_unique<Ui::Form3>()) {
+HelpWindow::HelpWindow(platform::Printer& printer, platform::MessageBox& messageBox)
+    : printer_(printer)
+    , messageBox_(messageBox)
+    , form_(std::make_unique<Ui::Form3>()) {
     form_->setupUi(this);
     FinishForm();
 
@@ -66,7 +68,8 @@ void HelpWindow::ShowPage(const help::HelpPage& page) {
 }
 
 void HelpWindow::OnPrint() {
-    PrintHelpWindow(*this, *form_->Command2, *form_->Command1, *form_->List1);
+    PrintHelpWindow(*this, *form_->Command2, *form_->Command1, *form_->List1, printer_,
+                    messageBox_);
 }
 
 } // namespace ui

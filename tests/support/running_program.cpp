@@ -4,8 +4,10 @@
 #include <QScreen>
 
 RunningProgram::RunningProgram()
-    : endProgram_([this] { ++programEnds_; })
-    , windows_(calculation_) {
+    : RunningProgram(printer_, messageBox_) {}
+
+RunningProgram::RunningProgram(platform::Printer& printer, platform::MessageBox& messageBox)
+    : windows_(calculation_, {printer, messageBox, program_}) {
     windows_.Start();
 }
 

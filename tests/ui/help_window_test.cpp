@@ -2,6 +2,7 @@
 #include "help/topics.h"
 #include "platform/controls.h"
 #include "platform/message_box.h"
+#include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -313,21 +314,20 @@ void HelpWindowTest::thePrinterErrorBoxIsPlain() {
     QVERIFY(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons));
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
 
-    const std::unique_ptr<QMessageBox> box = platform::BuildMessageBox(
-        QStringLiteral("printer no found-check printer set-up"), QStringLiteral("printer error"));
-    box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    platform::ModalMessageBox box;
+    const ModalBoxLook look =
+        ShowAndLook(box, QStringLiteral("printer no found-check printer set-up"),
+                    QStringLiteral("printer error"));
 
     // A text, a title and one OK button: no icon in the box or on the button.
-    QCOMPARE(box->text(), QStringLiteral("printer no found-check printer set-up"));
-    QCOMPARE(box->windowTitle(), QStringLiteral("printer error"));
-    QCOMPARE(box->icon(), QMessageBox::NoIcon);
-    QVERIFY(box->iconPixmap().isNull());
-    const QList<QAbstractButton*> buttons = box->buttons();
-    QCOMPARE(buttons.size(), 1);
-    QCOMPARE(box->standardButton(buttons.front()), QMessageBox::Ok);
-    QVERIFY(buttons.front()->icon().isNull());
-    box->close();
+    QVERIFY(look.seen);
+    QCOMPARE(look.objectName, QStringLiteral("MessageBox"));
+    QCOMPARE(look.text, QStringLiteral("printer no found-check printer set-up"));
+    QCOMPARE(look.title, QStringLiteral("printer error"));
+    QCOMPARE(look.icon, QMessageBox::NoIcon);
+    QVERIFY(!look.hasIconPixmap);
+    QCOMPARE(look.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY(!look.okButtonHasIcon);
 }
 
 void HelpWindowTest::closeHidesAndKeepsEverything() {
