@@ -1,11 +1,11 @@
 #include "ui/calculator_window.h"
 
 #include "calc/backlash.h"
-#include "platform/controls.h"
-#include "platform/pictures.h"
 #include "platform/program.h"
-#include "platform/screen.h"
 #include "ui/calculator_style.h"
+#include "ui/controls.h"
+#include "ui/pictures.h"
+#include "ui/screen.h"
 #include "ui_calculator_window.h"
 
 #include <QCloseEvent>
@@ -16,7 +16,7 @@ namespace {
 
 void ShowLine(ResultLine* line, const std::optional<std::string>& text) {
     if (text)
-        line->Show(platform::DisplayText(*text));
+        line->Show(DisplayText(*text));
 }
 
 } // namespace
@@ -32,7 +32,7 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
 
     // The client area keeps its laid-out size; the menu bar sits above it.
     resize(form_->client->width(), form_->client->height() + menuBar()->sizeHint().height());
-    platform::CentreOnScreen(*this);
+    CentreOnScreen(*this);
     form_->Text1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -43,10 +43,10 @@ CalculatorWindow::~CalculatorWindow() = default;
 void CalculatorWindow::CompleteTheForm() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(platform::LoadIcon(QStringLiteral(":/icons/skarvel.png")));
+    setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})
-        platform::PressOnEnterWhenFocused(*button);
+        PressOnEnterWhenFocused(*button);
 
     // Created after the controls, so it outlives them as the window's child.
     auto* style = new CalculatorStyle;

@@ -2,8 +2,8 @@
 
 #include "help/figures.h"
 #include "platform/message_box.h"
-#include "platform/pictures.h"
 #include "platform/printer.h"
+#include "ui/pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,10 +30,10 @@ public:
             if (!image || image->isHidden())
                 continue;
             saved_.emplace_back(image, image->pixmap());
-            image->setPixmap(platform::LoadPicture(
-                QString::fromLatin1(figure.resource.data(),
-                                    static_cast<qsizetype>(figure.resource.size())),
-                PaperDensity));
+            image->setPixmap(
+                LoadPicture(QString::fromLatin1(figure.resource.data(),
+                                                static_cast<qsizetype>(figure.resource.size())),
+                            PaperDensity));
         }
     }
     ~SharpFigures() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/screen.h"
 #include "ui/about_box.h"
 #include "ui/calculator_window.h"
 #include "ui/help_window.h"
+#include "ui/screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -59,7 +59,7 @@ public:
     }
 
     // Loads the window if need be and brings it up modeless and without owner.
-    void Show() { platform::ShowInFront(Load()); }
+    void Show() { ShowInFront(Load()); }
 
 private:
     std::function<Window*()> build_;

@@ -1,7 +1,7 @@
 #include "help/topics.h"
-#include "platform/controls.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "ui/controls.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -326,7 +326,7 @@ void AccessibilityTest::helpListNamesItsTopics() {
     }
     QStringList entries;
     for (const std::string_view entry : help::ListEntries())
-        entries << platform::DisplayText(entry);
+        entries << ui::DisplayText(entry);
     QCOMPARE(topics, entries);
 }
 
@@ -477,8 +477,8 @@ void AccessibilityTest::helpPageChangesAreHeard() {
     const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
     QVERIFY(topic);
     const QList<std::pair<QString, QString>> expected{
-        {QStringLiteral("Label2"), platform::DisplayText(topic->Title)},
-        {QStringLiteral("Label3"), platform::DisplayText(topic->Body)},
+        {QStringLiteral("Label2"), ui::DisplayText(topic->Title)},
+        {QStringLiteral("Label3"), ui::DisplayText(topic->Body)},
     };
     QCOMPARE(ScreenReaderEvents::NameChanges(), expected);
 }

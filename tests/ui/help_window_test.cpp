@@ -1,10 +1,10 @@
 #include "help/figures.h"
 #include "help/topics.h"
-#include "platform/controls.h"
 #include "platform/message_box.h"
 #include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,8 +231,8 @@ void HelpWindowTest::choosingATopicShowsItsPage() {
 
     const auto topic = help::TopicFor(static_cast<std::int16_t>(positions.back()));
     QCOMPARE(List()->currentRow(), positions.back());
-    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+    QCOMPARE(Find<QLabel>("Label2")->text(), ui::DisplayText(topic->Title));
+    QCOMPARE(Find<QLabel>("Label3")->text(), ui::DisplayText(topic->Body));
     QCOMPARE(ShownFigure(), figure ? std::optional<int>(figure) : std::nullopt);
 }
 
@@ -272,8 +272,8 @@ void HelpWindowTest::theFirstKeyChoosesFromTheTop() {
     QCOMPARE(List()->row(selected.front()), position);
     QCOMPARE(List()->currentRow(), position);
     const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
-    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+    QCOMPARE(Find<QLabel>("Label2")->text(), ui::DisplayText(topic->Title));
+    QCOMPARE(Find<QLabel>("Label3")->text(), ui::DisplayText(topic->Body));
 }
 
 void HelpWindowTest::theChosenTopicStaysChosen_data() {
