@@ -53,7 +53,7 @@ QString InspectMessageBox(ui::MainWindows& windows, const QMessageBox& box) {
     if (box.buttons().size() != 1 || !box.button(QMessageBox::Ok) ||
         box.icon() != QMessageBox::NoIcon)
         return QStringLiteral("the message box is not a plain OK box");
-    if (CountTopLevels(QStringLiteral("Form3")) != 1)
+    if (CountWindows(QStringLiteral("Form3")) != 1)
         return QStringLiteral("the message box is up without exactly one help window");
     const QWidget* help = windows.Help().Loaded();
     for (const char* name : {"List1", "Command1", "Command2"}) {

@@ -1,5 +1,7 @@
 #include "tests/storm/expected_state.h"
 
+#include "tests/support/find_control.h"
+#include "tests/support/window_checks.h"
 #include "ui/main_windows.h"
 
 #include <QApplication>
@@ -30,10 +32,7 @@ QString Compare(const QString& what, const QString& actual, const QString& expec
 }
 
 template <class Control> Control* Find(const QWidget& window, const char* name) {
-    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
-    if (!control)
-        qFatal("%s has no control %s", qPrintable(window.objectName()), name);
-    return control;
+    return FindControl<Control>(&window, QString::fromLatin1(name));
 }
 
 // The number of the checked option among first to first + 2, or 0.
@@ -179,23 +178,16 @@ calc::UnitCode UnitOfOption(int option) {
     return units.at(static_cast<std::size_t>((option - 1) % 3));
 }
 
-int CountTopLevels(const QString& objectName) {
-    int count = 0;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        count += window->objectName() == objectName ? 1 : 0;
-    return count;
-}
-
 QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected) {
-    if (CountTopLevels(QStringLiteral("Form3")) > 1)
+    if (CountWindows(QStringLiteral("Form3")) > 1)
         return QStringLiteral("more than one help window");
-    if (CountTopLevels(QStringLiteral("Form2")) > 1)
+    if (CountWindows(QStringLiteral("Form2")) > 1)
         return QStringLiteral("more than one About box");
-    if (CountTopLevels(QStringLiteral("Form3")) != (expected.helpLoaded ? 1 : 0))
-        return QStringLiteral("%1 help windows exist").arg(CountTopLevels(QStringLiteral("Form3")));
-    if (CountTopLevels(QStringLiteral("Form2")) != (expected.aboutLoaded ? 1 : 0))
-        return QStringLiteral("%1 About boxes exist").arg(CountTopLevels(QStringLiteral("Form2")));
+    if (CountWindows(QStringLiteral("Form3")) != (expected.helpLoaded ? 1 : 0))
+        return QStringLiteral("%1 help windows exist").arg(CountWindows(QStringLiteral("Form3")));
+    if (CountWindows(QStringLiteral("Form2")) != (expected.aboutLoaded ? 1 : 0))
+        return QStringLiteral("%1 About boxes exist").arg(CountWindows(QStringLiteral("Form2")));
 
     QString fault = CheckCalculator(windows.Calculator(), calculation, expected);
     if (fault.isEmpty())

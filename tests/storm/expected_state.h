@@ -50,6 +50,3 @@ calc::UnitCode UnitOfOption(int option);
 // windows use. Returns the first difference, empty when there is none.
 QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected);
-
-// How many top-level windows carry this object name.
-int CountTopLevels(const QString& objectName);

@@ -4,10 +4,8 @@
 #include "tests/support/fake_adapters.h"
 #include "tests/support/fake_printer.h"
 #include "tests/support/find_control.h"
+#include "tests/support/window_checks.h"
 #include "ui/main_windows.h"
-
-#include <QString>
-#include <QWidget>
 
 // The program's windows as main() builds them, with stand-ins for the
 // system: the end of the program is only counted, so that a test can see
@@ -33,9 +31,3 @@ private:
     calc::BacklashCalculation calculation_;
     ui::MainWindows windows_;
 };
-
-// Whether a window's outer frame sits in the middle of its screen.
-bool IsCentredOnScreen(const QWidget& window);
-
-// How many top-level windows carry the object name.
-int CountWindows(const QString& objectName);
