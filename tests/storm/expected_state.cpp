@@ -1,6 +1,7 @@
 #include "tests/storm/expected_state.h"
 
 #include "tests/support/find_control.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/window_checks.h"
 #include "ui/main_windows.h"
 
@@ -12,6 +13,9 @@
 #include <QRadioButton>
 
 namespace {
+
+// Image1 to Image7.
+constexpr int FigureCount = 7;
 
 QString FromUtf8(std::string_view text) {
     QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -104,7 +108,7 @@ QString CheckHelp(QWidget* window, const ExpectedState& expected) {
     if (list->isHidden() || Find<QPushButton>(*window, "Command1")->isHidden() ||
         Find<QPushButton>(*window, "Command2")->isHidden())
         return QStringLiteral("the topic list or a button of the help window stays hidden");
-    if (list->count() != help::TopicCount)
+    if (list->count() != help_pages::ListEntries().size())
         return QStringLiteral("the topic list holds %1 entries").arg(list->count());
     const QList<QListWidgetItem*> selected = list->selectedItems();
     const int selection = selected.isEmpty() ? -1 : list->row(selected.front());
@@ -113,21 +117,20 @@ QString CheckHelp(QWidget* window, const ExpectedState& expected) {
             .arg(selection)
             .arg(expected.helpSelection);
 
-    QString fault =
-        Compare(QStringLiteral("the help title"), Find<QLabel>(*window, "Label2")->text(),
-                FromUtf8(expected.helpPage.Title));
+    QString fault = Compare(QStringLiteral("the help title"),
+                            Find<QLabel>(*window, "Label2")->text(), expected.helpTitle);
     if (fault.isEmpty())
         fault = Compare(QStringLiteral("the help text"), Find<QLabel>(*window, "Label3")->text(),
-                        FromUtf8(expected.helpPage.Body));
+                        expected.helpText);
     if (!fault.isEmpty())
         return fault;
 
     int figuresShown = 0;
-    for (int n = 1; n <= help::FigureCount; ++n) {
+    for (int n = 1; n <= FigureCount; ++n) {
         const QByteArray name = "Image" + QByteArray::number(n);
         const bool shown = !Find<QLabel>(*window, name.constData())->isHidden();
         figuresShown += shown ? 1 : 0;
-        if (shown != expected.helpPage.FigureShown[static_cast<std::size_t>(n - 1)])
+        if (shown != (n == expected.helpFigure))
             return QStringLiteral("figure %1 is %2").arg(n).arg(shown ? "shown" : "hidden");
     }
     if (figuresShown > 1)
@@ -168,8 +171,21 @@ void ExpectedState::Clear() {
 void ExpectedState::HelpOpenedFresh() {
     helpLoaded = true;
     helpShown = true;
-    helpPage = help::InitialPage();
+    helpTitle = help_pages::Fresh().title;
+    helpText = help_pages::Fresh().text;
+    helpFigure = help_pages::Fresh().figure;
     helpSelection = -1;
+}
+
+void ExpectedState::HelpTopicChosen(int position) {
+    helpSelection = position;
+    if (position < 0)
+        return;
+    const help_pages::Page& topic = help_pages::Topic(position);
+    helpTitle = topic.title;
+    helpText = topic.text;
+    if (topic.figure >= 0)
+        helpFigure = topic.figure;
 }
 
 calc::UnitCode UnitOfOption(int option) {

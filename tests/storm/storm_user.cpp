@@ -1,6 +1,5 @@
 #include "tests/storm/storm_user.h"
 
-#include "help/topics.h"
 #include "platform/printer.h"
 #include "tests/storm/chosen_printer.h"
 #include "tests/storm/expected_state.h"
@@ -8,6 +7,7 @@
 #include "tests/storm/storm_random.h"
 #include "tests/support/fake_printer.h"
 #include "tests/support/find_control.h"
+#include "tests/support/help_pages.h"
 #include "ui/main_windows.h"
 
 #include <QAction>
@@ -332,7 +332,7 @@ QString StormUser::ChooseTopicByMouse() {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
         return QStringLiteral("click below the topics");
     }
-    const int row = random_.Below(help::TopicCount);
+    const int row = random_.Below(static_cast<int>(help_pages::ListEntries().size()));
     const QPoint point = list.visualItemRect(list.item(row)).center();
     if (draw == 1) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, point);
@@ -533,9 +533,6 @@ void StormUser::FollowTopic() {
     const auto& list = Get<QListWidget>(*help, QStringLiteral("List1"));
     const QList<QListWidgetItem*> selected = list.selectedItems();
     const int selection = selected.isEmpty() ? -1 : list.row(selected.front());
-    if (selection != expected_.helpSelection) {
-        expected_.helpSelection = selection;
-        expected_.helpPage =
-            help::SelectTopic(expected_.helpPage, static_cast<std::int16_t>(selection));
-    }
+    if (selection != expected_.helpSelection)
+        expected_.HelpTopicChosen(selection);
 }

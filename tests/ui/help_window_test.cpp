@@ -1,6 +1,6 @@
 #include "help/figures.h"
-#include "help/topics.h"
 #include "platform/message_box.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
@@ -129,9 +129,8 @@ void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     QVERIFY(!Window()->parentWidget());
     QVERIFY(IsCentredOnScreen(*Window()));
 
-    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
-    QCOMPARE(Find<QLabel>("Label3")->text(),
-             QString(14, ' ') + "<<<<< select a topic from the list >>>>>");
+    QCOMPARE(Find<QLabel>("Label2")->text(), help_pages::Fresh().title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), help_pages::Fresh().text);
 
     QStringList entries;
     for (int i = 0; i < List()->count(); ++i)
@@ -229,10 +228,10 @@ void HelpWindowTest::choosingATopicShowsItsPage() {
     for (const int position : positions)
         ClickTopic(position);
 
-    const auto topic = help::TopicFor(static_cast<std::int16_t>(positions.back()));
+    const help_pages::Page& topic = help_pages::Topic(positions.back());
     QCOMPARE(List()->currentRow(), positions.back());
-    QCOMPARE(Find<QLabel>("Label2")->text(), ui::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), ui::DisplayText(topic->Body));
+    QCOMPARE(Find<QLabel>("Label2")->text(), topic.title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), topic.text);
     QCOMPARE(ShownFigure(), figure ? std::optional<int>(figure) : std::nullopt);
 }
 
@@ -271,9 +270,9 @@ void HelpWindowTest::theFirstKeyChoosesFromTheTop() {
     QCOMPARE(selected.size(), 1);
     QCOMPARE(List()->row(selected.front()), position);
     QCOMPARE(List()->currentRow(), position);
-    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
-    QCOMPARE(Find<QLabel>("Label2")->text(), ui::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), ui::DisplayText(topic->Body));
+    const help_pages::Page& topic = help_pages::Topic(position);
+    QCOMPARE(Find<QLabel>("Label2")->text(), topic.title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), topic.text);
 }
 
 void HelpWindowTest::theChosenTopicStaysChosen_data() {
