@@ -21,7 +21,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace {

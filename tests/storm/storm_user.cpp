@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <optional>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 bool IsCentredOnScreen(const QWidget& window) {
     const QRect screen = window.screen()->geometry();
     const QRect outer = window.frameGeometry();
@@ -12,8 +14,8 @@ bool IsCentredOnScreen(const QWidget& window) {
 }
 
 int CountWindows(const QString& objectName) {
-    int count = 0;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        count += window->objectName() == objectName ? 1 : 0;
-    return count;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return static_cast<int>(std::count_if(windows.cbegin(), windows.cend(), [&](const QWidget* w) {
+        return w->objectName() == objectName;
+    }));
 }
