@@ -1,6 +1,9 @@
 #include "build_info.h"
 #include "calc/backlash.h"
 #include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "platform/program.h"
 #include "ui/main_windows.h"
 
 #include <QApplication>
@@ -14,7 +17,10 @@ int main(int argc, char* argv[]) {
 
     // The calculation's state belongs to the process: it outlives every window.
     calc::BacklashCalculation calculation;
-    ui::MainWindows windows(calculation);
+    platform::PluginPrinter printer;
+    platform::ModalMessageBox messageBox;
+    platform::QtProgram program;
+    ui::MainWindows windows(calculation, {printer, messageBox, program});
     windows.Start();
     return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "platform/cups_printer.h"
 
 #include "platform/cups_server.h"
-#include "platform/twips.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -16,9 +15,9 @@
 namespace platform {
 namespace {
 
-// Windows are laid out at 96 pixels to the inch: drawn at that scale the
-// window has on paper the size it has on a usual screen.
-constexpr double WindowPixelsPerInch = 1440.0 / TwipsPerPixel;
+// Windows are laid out at 96 device-independent pixels to the inch: drawn at
+// that scale the window has on paper the size it has on a usual screen.
+constexpr double WindowPixelsPerInch = 96.0;
 
 // The document's own unit: fine enough that nothing drawn in it is rounded
 // to a visible step. Text and lines stay outlines whatever it is; only

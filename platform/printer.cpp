@@ -11,11 +11,6 @@
 namespace platform {
 namespace {
 
-Printer*& PrinterOverride() {
-    static Printer* printer = nullptr;
-    return printer;
-}
-
 // Stands in when the printer support cannot be loaded: every step is a
 // printer fault, which the user is told about.
 class MissingPrinter final : public Printer {
@@ -45,23 +40,44 @@ std::unique_ptr<Printer> LoadPrinterSupport() {
 
 } // namespace
 
-Printer& SharedPrinter() {
-    if (PrinterOverride())
-        return *PrinterOverride();
-    // Loaded on the first print, not at start: nothing of the printing
-    // support is touched until the user asks for a printout.
-    static const std::unique_ptr<Printer> printer = LoadPrinterSupport();
-    if (printer)
-        return *printer;
-    static MissingPrinter missing;
-    return missing;
+PluginPrinter::PluginPrinter() = default;
+PluginPrinter::~PluginPrinter() = default;
+
+Printer& PluginPrinter::Loaded() {
+    if (!printer_) {
+        printer_ = LoadPrinterSupport();
+        if (!printer_)
+            printer_ = std::make_unique<MissingPrinter>();
+    }
+    return *printer_;
 }
 
-ScopedPrinterOverride::ScopedPrinterOverride(Printer& printer)
-    : previous_(std::exchange(PrinterOverride(), &printer)) {}
+int PluginPrinter::PrintEmptyLine() {
+    return Loaded().PrintEmptyLine();
+}
 
-ScopedPrinterOverride::~ScopedPrinterOverride() {
-    PrinterOverride() = previous_;
+int PluginPrinter::SetFontName(const QString& name) {
+    return Loaded().SetFontName(name);
+}
+
+int PluginPrinter::SetFontSize(float points) {
+    return Loaded().SetFontSize(points);
+}
+
+int PluginPrinter::SetFontBold(bool bold) {
+    return Loaded().SetFontBold(bold);
+}
+
+int PluginPrinter::PrintWindowImage(QWidget& window) {
+    return Loaded().PrintWindowImage(window);
+}
+
+int PluginPrinter::EndDocument() {
+    return Loaded().EndDocument();
+}
+
+void PluginPrinter::AbortDocument() {
+    Loaded().AbortDocument();
 }
 
 } // namespace platform

@@ -31,19 +31,29 @@ public:
     virtual void AbortDocument() = 0;
 };
 
-// The system's default printer (or the one a test installed).
-Printer& SharedPrinter();
-
-// Test seam: while it lives, SharedPrinter returns the given printer.
-class ScopedPrinterOverride {
+// The system's default printer, through the printer support module. The
+// module is loaded on the first step, not before: nothing of the printing
+// support is touched until the user asks for a printout. When it cannot be
+// loaded every step is a printer fault, which the user is told about.
+class PluginPrinter final : public Printer {
 public:
-    explicit ScopedPrinterOverride(Printer& printer);
-    ~ScopedPrinterOverride();
-    ScopedPrinterOverride(const ScopedPrinterOverride&) = delete;
-    ScopedPrinterOverride& operator=(const ScopedPrinterOverride&) = delete;
+    PluginPrinter();
+    ~PluginPrinter() override;
+    PluginPrinter(const PluginPrinter&) = delete;
+    PluginPrinter& operator=(const PluginPrinter&) = delete;
+
+    int PrintEmptyLine() override;
+    int SetFontName(const QString& name) override;
+    int SetFontSize(float points) override;
+    int SetFontBold(bool bold) override;
+    int PrintWindowImage(QWidget& window) override;
+    int EndDocument() override;
+    void AbortDocument() override;
 
 private:
-    Printer* previous_;
+    Printer& Loaded();
+
+    std::unique_ptr<Printer> printer_;
 };
 
 } // namespace platform

@@ -1,23 +1,19 @@
 #pragma once
 
-#include <functional>
-
 namespace platform {
 
 // Ends the program at once: every window goes, shown or hidden, and no
 // further handler runs. Nothing is saved and nothing is asked.
-void EndProgram();
-
-// Test seam: while it lives, EndProgram calls the given function instead.
-class ScopedEndProgramOverride {
+class Program {
 public:
-    explicit ScopedEndProgramOverride(std::function<void()> replacement);
-    ~ScopedEndProgramOverride();
-    ScopedEndProgramOverride(const ScopedEndProgramOverride&) = delete;
-    ScopedEndProgramOverride& operator=(const ScopedEndProgramOverride&) = delete;
+    virtual ~Program() = default;
+    virtual void End() = 0;
+};
 
-private:
-    std::function<void()> previous_;
+// Ends the toolkit's event loop, and with it main().
+class QtProgram final : public Program {
+public:
+    void End() override;
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include "calc/backlash.h"
 #include "help/figures.h"
 #include "platform/fonts.h"
+#include "platform/program.h"
 #include "ui/calculator_window.h"
 
 #include <QApplication>
@@ -153,7 +154,9 @@ QString Caption(int number) {
 
 void CaptureFigures(const QDir& directory) {
     calc::BacklashCalculation calculation;
-    ui::CalculatorWindow window(calculation);
+    // The figures show the window only: nothing in them ends the program.
+    platform::QtProgram program;
+    ui::CalculatorWindow window(calculation, program);
     window.show();
     WaitUntilActive(window);
 

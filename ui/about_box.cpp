@@ -1,8 +1,8 @@
 #include "ui/about_box.h"
 
-#include "platform/controls.h"
-#include "platform/screen.h"
+#include "ui/controls.h"
 #include "ui/form_fonts.h"
+#include "ui/screen.h"
 #include "ui_about_box.h"
 
 namespace ui {
@@ -24,7 +24,7 @@ void FinishForm(QWidget& box, Ui::Form2& form) {
     form.Line1->setBackgroundRole(QPalette::WindowText);
     form.Line2->setBackgroundRole(QPalette::Base);
 
-    platform::PressOnEnterWhenFocused(*form.Command1);
+    PressOnEnterWhenFocused(*form.Command1);
 }
 
 } // namespace
@@ -37,7 +37,7 @@ AboutBox::AboutBox() {
     connect(form.Command1, &QPushButton::clicked, this, &QWidget::close);
 
     // Load.
-    platform::CentreOnScreen(*this);
+    CentreOnScreen(*this);
     form.Command1->setFocus(Qt::OtherFocusReason);
 }
 

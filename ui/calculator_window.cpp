@@ -1,11 +1,11 @@
 #include "ui/calculator_window.h"
 
 #include "calc/backlash.h"
-#include "platform/controls.h"
-#include "platform/pictures.h"
 #include "platform/program.h"
-#include "platform/screen.h"
 #include "ui/calculator_style.h"
+#include "ui/controls.h"
+#include "ui/pictures.h"
+#include "ui/screen.h"
 #include "ui_calculator_window.h"
 
 #include <QCloseEvent>
@@ -16,13 +16,15 @@ namespace {
 
 void ShowLine(ResultLine* line, const std::optional<std::string>& text) {
     if (text)
-        line->Show(platform::DisplayText(*text));
+        line->Show(DisplayText(*text));
 }
 
 } // namespace
 
-CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
+CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
+                                   platform::Program& program)
     : calculation_(calculation)
+    , program_(program)
     , form_(std::make_unique<Ui::Form1>()) {
     form_->setupUi(this);
     CompleteTheForm();
@@ -30,7 +32,7 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation)
 
     // The client area keeps its laid-out size; the menu bar sits above it.
     resize(form_->client->width(), form_->client->height() + menuBar()->sizeHint().height());
-    platform::CentreOnScreen(*this);
+    CentreOnScreen(*this);
     form_->Text1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -41,10 +43,10 @@ CalculatorWindow::~CalculatorWindow() = default;
 void CalculatorWindow::CompleteTheForm() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(platform::LoadIcon(QStringLiteral(":/icons/skarvel.png")));
+    setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})
-        platform::PressOnEnterWhenFocused(*button);
+        PressOnEnterWhenFocused(*button);
 
     // Created after the controls, so it outlives them as the window's child.
     auto* style = new CalculatorStyle;
@@ -72,8 +74,8 @@ void CalculatorWindow::ConnectHandlers() {
 
     connect(form_->Command1, &QPushButton::clicked, this, &CalculatorWindow::OnCalculate);
     connect(form_->Command2, &QPushButton::clicked, this, &CalculatorWindow::OnClear);
-    connect(form_->Command3, &QPushButton::clicked, this, [] { platform::EndProgram(); });
-    connect(form_->mnuexit, &QAction::triggered, this, [] { platform::EndProgram(); });
+    connect(form_->Command3, &QPushButton::clicked, this, [this] { program_.End(); });
+    connect(form_->mnuexit, &QAction::triggered, this, [this] { program_.End(); });
     connect(form_->mnucontents, &QAction::triggered, this,
             &CalculatorWindow::helpContentsRequested);
     connect(form_->mnuabout, &QAction::triggered, this, &CalculatorWindow::aboutRequested);
@@ -104,7 +106,7 @@ void CalculatorWindow::closeEvent(QCloseEvent* event) {
     // Closing the calculator from its title bar ends the program like Close,
     // so no help window or About box is left behind without it.
     event->accept();
-    platform::EndProgram();
+    program_.End();
 }
 
 } // namespace ui

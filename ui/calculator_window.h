@@ -8,6 +8,10 @@ namespace calc {
 class BacklashCalculation;
 }
 
+namespace platform {
+class Program;
+}
+
 namespace Ui {
 class Form1;
 }
@@ -23,7 +27,7 @@ class CalculatorWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit CalculatorWindow(calc::BacklashCalculation& calculation);
+    CalculatorWindow(calc::BacklashCalculation& calculation, platform::Program& program);
     ~CalculatorWindow() override;
 
     CalculatorWindow(const CalculatorWindow&) = delete;
@@ -44,6 +48,7 @@ private:
     void OnClear();
 
     calc::BacklashCalculation& calculation_;
+    platform::Program& program_;
     std::unique_ptr<Ui::Form1> form_;
 };
 

@@ -2,8 +2,8 @@
 
 #include "help/figures.h"
 #include "platform/message_box.h"
-#include "platform/pictures.h"
 #include "platform/printer.h"
+#include "ui/pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -30,10 +30,10 @@ public:
             if (!image || image->isHidden())
                 continue;
             saved_.emplace_back(image, image->pixmap());
-            image->setPixmap(platform::LoadPicture(
-                QString::fromLatin1(figure.resource.data(),
-                                    static_cast<qsizetype>(figure.resource.size())),
-                PaperDensity));
+            image->setPixmap(
+                LoadPicture(QString::fromLatin1(figure.resource.data(),
+                                                static_cast<qsizetype>(figure.resource.size())),
+                            PaperDensity));
         }
     }
     ~SharpFigures() {
@@ -116,9 +116,8 @@ int RunPrinterSteps(platform::Printer& printer, QWidget& window) {
     return printer.EndDocument();
 }
 
-int Print(QWidget& window) {
+int Print(QWidget& window, platform::Printer& printer) {
     const BusyPrinting busy;
-    platform::Printer& printer = platform::SharedPrinter();
     const int fault = RunPrinterSteps(printer, window);
     if (fault != platform::NoFault)
         printer.AbortDocument();
@@ -127,14 +126,15 @@ int Print(QWidget& window) {
 
 } // namespace
 
-void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list) {
+void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton, QWidget& list,
+                     platform::Printer& printer, platform::MessageBox& messageBox) {
     printButton.hide();
     closeButton.hide();
     list.hide();
 
-    if (Print(window) == platform::PrinterFault) {
-        platform::ShowMessage(QStringLiteral("printer no found-check printer set-up"),
-                              QStringLiteral("printer error"));
+    if (Print(window, printer) == platform::PrinterFault) {
+        messageBox.Show(QStringLiteral("printer no found-check printer set-up"),
+                        QStringLiteral("printer error"));
     }
 
     printButton.show();

@@ -2,24 +2,26 @@
 
 #include "help/figures.h"
 #include "help/topics.h"
-#include "platform/controls.h"
-#include "platform/pictures.h"
-#include "platform/screen.h"
+#include "ui/controls.h"
 #include "ui/form_fonts.h"
 #include "ui/help_printing.h"
+#include "ui/pictures.h"
+#include "ui/screen.h"
 #include "ui_help_window.h"
 
 namespace ui {
 
-HelpWindow::HelpWindow()
-    : form_(std::make_unique<Ui::Form3>()) {
+HelpWindow::HelpWindow(platform::Printer& printer, platform::MessageBox& messageBox)
+    : printer_(printer)
+    , messageBox_(messageBox)
+    , form_(std::make_unique<Ui::Form3>()) {
     form_->setupUi(this);
     FinishForm();
 
     // Load steps.
-    platform::CentreOnScreen(*this);
+    CentreOnScreen(*this);
     for (const std::string_view entry : help::ListEntries())
-        form_->List1->addItem(platform::DisplayText(entry));
+        form_->List1->addItem(DisplayText(entry));
     ShowPage(help::InitialPage());
 
     connect(form_->List1, &QListWidget::itemSelectionChanged, this, &HelpWindow::OnTopicChosen);
@@ -39,14 +41,14 @@ void HelpWindow::FinishForm() {
     images_ = {form_->Image1, form_->Image2, form_->Image3, form_->Image4,
                form_->Image5, form_->Image6, form_->Image7};
     for (const help::Figure& figure : help::FigureCatalogue()) {
-        images_[static_cast<std::size_t>(figure.number - 1)]->setPixmap(platform::LoadPicture(
-            QString::fromLatin1(figure.resource.data(),
-                                static_cast<qsizetype>(figure.resource.size())),
-            devicePixelRatioF()));
+        images_[static_cast<std::size_t>(figure.number - 1)]->setPixmap(
+            LoadPicture(QString::fromLatin1(figure.resource.data(),
+                                            static_cast<qsizetype>(figure.resource.size())),
+                        devicePixelRatioF()));
     }
 
-    platform::PressOnEnterWhenFocused(*form_->Command2);
-    platform::PressOnEnterWhenFocused(*form_->Command1);
+    PressOnEnterWhenFocused(*form_->Command2);
+    PressOnEnterWhenFocused(*form_->Command1);
 }
 
 void HelpWindow::OnTopicChosen() {
@@ -59,14 +61,15 @@ void HelpWindow::ShowPage(const help::HelpPage& page) {
     page_ = page;
     // A label without a name of its own is named by its text, so a screen
     // reader hears the page; Qt tells it when the text changes.
-    form_->Label2->setText(platform::DisplayText(page.Title));
-    form_->Label3->setText(platform::DisplayText(page.Body));
+    form_->Label2->setText(DisplayText(page.Title));
+    form_->Label3->setText(DisplayText(page.Body));
     for (std::size_t i = 0; i < images_.size(); ++i)
         images_[i]->setVisible(page.FigureShown[i]);
 }
 
 void HelpWindow::OnPrint() {
-    PrintHelpWindow(*this, *form_->Command2, *form_->Command1, *form_->List1);
+    PrintHelpWindow(*this, *form_->Command2, *form_->Command1, *form_->List1, printer_,
+                    messageBox_);
 }
 
 } // namespace ui

@@ -9,6 +9,11 @@
 
 class QLabel;
 
+namespace platform {
+class MessageBox;
+class Printer;
+} // namespace platform
+
 namespace Ui {
 class Form3;
 }
@@ -21,7 +26,8 @@ class HelpWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    HelpWindow();
+    // Prints on the printer and reports a printer fault in the message box.
+    HelpWindow(platform::Printer& printer, platform::MessageBox& messageBox);
     ~HelpWindow() override;
 
 private:
@@ -29,6 +35,9 @@ private:
     void OnTopicChosen();
     void OnPrint();
     void ShowPage(const help::HelpPage& page);
+
+    platform::Printer& printer_;
+    platform::MessageBox& messageBox_;
 
     // The page the controls show, kept to work out the next one.
     help::HelpPage page_;

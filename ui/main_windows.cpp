@@ -4,8 +4,10 @@
 
 namespace ui {
 
-MainWindows::MainWindows(calc::BacklashCalculation& calculation)
-    : calculator_(calculation) {
+MainWindows::MainWindows(calc::BacklashCalculation& calculation, const Adapters& adapters)
+    : calculator_(calculation, adapters.program)
+    , help_([adapters] { return new HelpWindow(adapters.printer, adapters.messageBox); })
+    , about_([] { return new AboutBox; }) {
     // Help > contents and help > about go through the calculator's help menu.
     UntieMenusWhenClosed(calculator_);
     QObject::connect(&calculator_, &CalculatorWindow::helpContentsRequested, &calculator_,

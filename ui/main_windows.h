@@ -1,16 +1,24 @@
 #pragma once
 
-#include "platform/screen.h"
 #include "ui/about_box.h"
 #include "ui/calculator_window.h"
 #include "ui/help_window.h"
+#include "ui/screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <functional>
+
 namespace calc {
 class BacklashCalculation;
 }
+
+namespace platform {
+class MessageBox;
+class Printer;
+class Program;
+} // namespace platform
 
 namespace ui {
 
@@ -20,7 +28,9 @@ namespace ui {
 // again.
 template <class Window> class WindowOnDemand {
 public:
-    WindowOnDemand() = default;
+    // `build` makes a new window each time one is loaded.
+    explicit WindowOnDemand(std::function<Window*()> build)
+        : build_(std::move(build)) {}
     WindowOnDemand(const WindowOnDemand&) = delete;
     WindowOnDemand& operator=(const WindowOnDemand&) = delete;
 
@@ -42,17 +52,26 @@ public:
 
     Window& Load() {
         if (!Loaded()) {
-            window_ = new Window;
+            window_ = build_();
             window_->setAttribute(Qt::WA_DeleteOnClose);
         }
         return *window_;
     }
 
     // Loads the window if need be and brings it up modeless and without owner.
-    void Show() { platform::ShowInFront(Load()); }
+    void Show() { ShowInFront(Load()); }
 
 private:
+    std::function<Window*()> build_;
     QPointer<Window> window_;
+};
+
+// What the windows need of the system, made by main() and living as long as
+// the windows.
+struct Adapters {
+    platform::Printer& printer;
+    platform::MessageBox& messageBox;
+    platform::Program& program;
 };
 
 // The program's three windows: the calculator, built at start, and the help
@@ -60,7 +79,7 @@ private:
 // asks for it. There is never more than one of each.
 class MainWindows {
 public:
-    explicit MainWindows(calc::BacklashCalculation& calculation);
+    MainWindows(calc::BacklashCalculation& calculation, const Adapters& adapters);
 
     // Shows the calculator window, centred, with the focus in the deflection entry.
     void Start();

@@ -13,6 +13,9 @@
 
 #include "calc/backlash.h"
 #include "platform/fonts.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "platform/program.h"
 #include "ui/main_windows.h"
 
 #include <QAbstractButton>
@@ -127,7 +130,10 @@ int main(int argc, char* argv[]) {
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
 
     calc::BacklashCalculation calculation;
-    ui::MainWindows windows(calculation);
+    platform::PluginPrinter printer;
+    platform::ModalMessageBox messageBox;
+    platform::QtProgram program;
+    ui::MainWindows windows(calculation, {printer, messageBox, program});
     windows.Start();
     if (!QTest::qWaitForWindowExposed(&windows.Calculator()))
         return 2;

@@ -1,5 +1,4 @@
-#include "help/topics.h"
-#include "platform/controls.h"
+#include "tests/support/help_pages.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -324,10 +323,7 @@ void AccessibilityTest::helpListNamesItsTopics() {
         QCOMPARE(list->child(i)->role(), QAccessible::ListItem);
         topics << list->child(i)->text(QAccessible::Name);
     }
-    QStringList entries;
-    for (const std::string_view entry : help::ListEntries())
-        entries << platform::DisplayText(entry);
-    QCOMPARE(topics, entries);
+    QCOMPARE(topics, help_pages::ListEntries());
 }
 
 void AccessibilityTest::resultLinesAreNamedByWhatTheyShow_data() {
@@ -474,11 +470,10 @@ void AccessibilityTest::helpPageChangesAreHeard() {
     ClickTopic(help, position);
 
     // The new title, then the new text, each heard by its new name.
-    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
-    QVERIFY(topic);
+    const help_pages::Page& topic = help_pages::Topic(position);
     const QList<std::pair<QString, QString>> expected{
-        {QStringLiteral("Label2"), platform::DisplayText(topic->Title)},
-        {QStringLiteral("Label3"), platform::DisplayText(topic->Body)},
+        {QStringLiteral("Label2"), topic.title},
+        {QStringLiteral("Label3"), topic.text},
     };
     QCOMPARE(ScreenReaderEvents::NameChanges(), expected);
 }

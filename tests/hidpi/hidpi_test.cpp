@@ -4,9 +4,9 @@
 // drawings instead of being blown up. Run with QT_SCALE_FACTOR set (2, 1.5).
 
 #include "help/figures.h"
-#include "platform/pictures.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "ui/pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +153,7 @@ void HiDpiTest::picturesAreChosenForTheScreen() {
     QFETCH(qreal, pictureRatio);
     QFETCH(QSize, pixels);
 
-    const QPixmap picture = platform::LoadPicture(resource, screenRatio);
+    const QPixmap picture = ui::LoadPicture(resource, screenRatio);
     QCOMPARE(picture.isNull(), pixels.isEmpty());
     QCOMPARE(picture.devicePixelRatio(), pictureRatio);
     QCOMPARE(picture.size(), pixels);
@@ -167,7 +167,7 @@ void HiDpiTest::aPictureWithoutASharpDrawingStaysPlain() {
     plain.fill(Qt::red);
     QVERIFY(plain.save(path));
 
-    const QPixmap picture = platform::LoadPicture(path, 2.0);
+    const QPixmap picture = ui::LoadPicture(path, 2.0);
     QCOMPARE(picture.size(), QSize(10, 8));
     QCOMPARE(picture.devicePixelRatio(), 1.0);
 }

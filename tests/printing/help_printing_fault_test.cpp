@@ -5,15 +5,16 @@
 // seconds of the press, with the window as it was and nothing left behind.
 
 #include "platform/message_box.h"
+#include "platform/printer.h"
 #include "tests/printing/fake_print_server.h"
-#include "tests/printing/help_window_driver.h"
 #include "tests/printing/scoped_environment.h"
+#include "tests/support/fake_adapters.h"
+#include "tests/support/help_window_driver.h"
+#include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,7 +23,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -138,19 +138,20 @@ void HelpPrintingFaultTest::cleanupTestCase() {
 }
 
 void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic) {
-    const HelpWindowDriver help;
-    if (topic >= 0)
-        help.ChooseTopic(topic);
-    const QString pageBefore = help.Page();
-
     QList<Message> messages;
     QElapsedTimer clock;
     qint64 elapsed = -1;
-    const platform::ScopedMessageBoxOverride pressOk(
-        [&](const QString& text, const QString& title) {
-            elapsed = clock.elapsed();
-            messages.append({text, title, help.VisibleListAndButtons()});
-        });
+    const HelpWindowDriver* shownHelp = nullptr;
+    RecordingMessageBox pressOk([&](const QString& text, const QString& title) {
+        elapsed = clock.elapsed();
+        messages.append({text, title, shownHelp->VisibleListAndButtons()});
+    });
+    platform::PluginPrinter printer;
+    const HelpWindowDriver help(printer, pressOk);
+    shownHelp = &help;
+    if (topic >= 0)
+        help.ChooseTopic(topic);
+    const QString pageBefore = help.Page();
 
     clock.start();
     help.Print();
@@ -239,15 +240,14 @@ void HelpPrintingFaultTest::nameServerThatNeverAnswersShowsTheErrorBox() {
 }
 
 void HelpPrintingFaultTest::errorBoxHasOneOkButtonAndNoIcon() {
-    const std::unique_ptr<QMessageBox> box =
-        platform::BuildMessageBox(PrinterFaultText, PrinterFaultTitle);
+    platform::ModalMessageBox box;
+    const ModalBoxLook look = ShowAndLook(box, PrinterFaultText, PrinterFaultTitle);
 
-    QCOMPARE(box->text(), PrinterFaultText);
-    QCOMPARE(box->windowTitle(), PrinterFaultTitle);
-    QCOMPARE(box->icon(), QMessageBox::NoIcon);
-    const QList<QAbstractButton*> buttons = box->buttons();
-    QCOMPARE(buttons.size(), 1);
-    QCOMPARE(box->standardButton(buttons.front()), QMessageBox::Ok);
+    QVERIFY(look.seen);
+    QCOMPARE(look.text, PrinterFaultText);
+    QCOMPARE(look.title, PrinterFaultTitle);
+    QCOMPARE(look.icon, QMessageBox::NoIcon);
+    QCOMPARE(look.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
 }
 
 SKARVEL_WINDOW_TEST_MAIN(HelpPrintingFaultTest)

@@ -4,10 +4,11 @@
 // comes out is rendered at 300 dpi and compared with the window drawn at that
 // density, and its text is read back.
 
-#include "platform/message_box.h"
-#include "tests/printing/help_window_driver.h"
+#include "platform/printer.h"
 #include "tests/printing/printout_image.h"
 #include "tests/printing/scoped_environment.h"
+#include "tests/support/fake_adapters.h"
+#include "tests/support/help_window_driver.h"
 #include "tests/support/qt_test_main.h"
 
 #include <cups/cups.h>
@@ -132,7 +133,10 @@ private:
     QDir spool_;
     QString log_;
     std::optional<ScopedEnvironment> server_;
-    std::optional<platform::ScopedMessageBoxOverride> messageBoxOverride_;
+    // One printer for every print, as the program has.
+    platform::PluginPrinter printer_;
+    // A printer fault would otherwise hold the test in a modal box.
+    std::optional<RecordingMessageBox> messageBox_;
     QStringList messages_;
     QTemporaryDir scratch_;
     QStringList printed_; // PDFs to remove after each test
@@ -159,14 +163,13 @@ void HelpPrintingRealTest::initTestCase() {
 }
 
 void HelpPrintingRealTest::init() {
-    // A printer fault would otherwise hold the test in a modal box.
-    messageBoxOverride_.emplace([this](const QString& text, const QString& title) {
+    messageBox_.emplace([this](const QString& text, const QString& title) {
         messages_ << title + QStringLiteral(": ") + text;
     });
 }
 
 void HelpPrintingRealTest::cleanup() {
-    messageBoxOverride_.reset();
+    messageBox_.reset();
     messages_.clear();
     for (const QString& pdf : std::as_const(printed_))
         QFile::remove(pdf);
@@ -250,7 +253,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     QFETCH(QList<int>, topics);
     QFETCH(int, figure);
 
-    const HelpWindowDriver help;
+    const HelpWindowDriver help(printer_, *messageBox_);
     for (const int topic : topics)
         help.ChooseTopic(topic);
     QCOMPARE(help.ShownFigure(), figure);
@@ -286,7 +289,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
 }
 
 void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
-    const HelpWindowDriver help;
+    const HelpWindowDriver help(printer_, *messageBox_);
     const std::map<int, ipp_jstate_t> before = Jobs();
 
     const WindowShot first = WindowShot::Take(help, PrinterDotsPerInch);
@@ -318,7 +321,7 @@ void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
     const ScopedEnvironment temporary("TMPDIR",
                                       scratch_.filePath(QStringLiteral("missing")).toLocal8Bit());
     const ScopedCurrentFolder current(work);
-    const HelpWindowDriver help;
+    const HelpWindowDriver help(printer_, *messageBox_);
     help.ChooseTopic(5);
     const std::map<int, ipp_jstate_t> before = Jobs();
 
@@ -333,7 +336,7 @@ void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
 void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     // The scheduler answers, but the user's default printer is not there.
     const ScopedEnvironment destination("LPDEST", "NoSuchPrinter");
-    const HelpWindowDriver help;
+    const HelpWindowDriver help(printer_, *messageBox_);
     help.ChooseTopic(2);
     const QString pageBefore = help.Page();
     const std::map<int, ipp_jstate_t> before = Jobs();

@@ -4,10 +4,10 @@
 // program shows it is busy while it prints and drops what the user does
 // meanwhile.
 
-#include "platform/fake_printer.h"
-#include "platform/message_box.h"
 #include "platform/printer.h"
-#include "tests/printing/help_window_driver.h"
+#include "tests/support/fake_adapters.h"
+#include "tests/support/fake_printer.h"
+#include "tests/support/help_window_driver.h"
 #include "tests/support/qt_test_main.h"
 
 #include <QEvent>
@@ -21,7 +21,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -102,10 +101,9 @@ private:
     // The pixel density of the picture of the figure the window shows.
     [[nodiscard]] qreal ShownFigureDensity() const;
 
+    std::unique_ptr<FakePrinter> printer_;
+    std::unique_ptr<RecordingMessageBox> messageBox_;
     std::unique_ptr<HelpWindowDriver> help_;
-    std::unique_ptr<platform::FakePrinter> printer_;
-    std::optional<platform::ScopedPrinterOverride> printerOverride_;
-    std::optional<platform::ScopedMessageBoxOverride> messageBoxOverride_;
     QList<Message> messages_;
     QStringList seenDuringSteps_;    // steps during which a list or button could be seen, or
                                      // the program did not show that it was busy
@@ -114,11 +112,15 @@ private:
 };
 
 void HelpPrintingStepsTest::init() {
-    help_ = std::make_unique<HelpWindowDriver>();
+    printer_ = std::make_unique<FakePrinter>();
+    messageBox_ =
+        std::make_unique<RecordingMessageBox>([this](const QString& text, const QString& title) {
+            messages_.append({text, title, help_->VisibleListAndButtons(), ShowsBusy()});
+        });
+    help_ = std::make_unique<HelpWindowDriver>(*printer_, *messageBox_);
     // A page with a figure, to see that printing leaves it as it was.
     help_->ChooseTopic(3);
 
-    printer_ = std::make_unique<platform::FakePrinter>();
     printer_->OnStep([this](const QString& step) {
         const QString visible = help_->VisibleListAndButtons();
         if (!visible.isEmpty())
@@ -128,19 +130,14 @@ void HelpPrintingStepsTest::init() {
         if (step == QStringLiteral("PrintWindowImage"))
             figureDensityPrinted_ = ShownFigureDensity();
     });
-    printerOverride_.emplace(*printer_);
-    messageBoxOverride_.emplace([this](const QString& text, const QString& title) {
-        messages_.append({text, title, help_->VisibleListAndButtons(), ShowsBusy()});
-    });
 
     for (const QString& name : ListAndButtons())
         visibility_.Watch(help_->Control(name));
 }
 
 void HelpPrintingStepsTest::cleanup() {
-    messageBoxOverride_.reset();
-    printerOverride_.reset();
     help_.reset();
+    messageBox_.reset();
     printer_.reset();
     messages_.clear();
     seenDuringSteps_.clear();
@@ -164,7 +161,7 @@ void HelpPrintingStepsTest::printout_data() {
 
     QTest::newRow("no fault") << QString() << platform::NoFault << AllSteps << false;
 
-    const QStringList& steps = platform::FakePrinter::StepNames();
+    const QStringList& steps = FakePrinter::StepNames();
     for (qsizetype i = 0; i < steps.size(); ++i) {
         // The faulty step is the last one asked for; the document it left
         // open is discarded.

@@ -1,6 +1,6 @@
 #include "tests/printing/printout_image.h"
 
-#include "tests/printing/help_window_driver.h"
+#include "tests/support/help_window_driver.h"
 
 #include <QPixmap>
 #include <QTest>

@@ -6,12 +6,15 @@
 // run and SKARVEL_STORM_STEPS makes it longer or shorter.
 
 #include "calc/backlash.h"
-#include "platform/program.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+#include "tests/storm/chosen_printer.h"
 #include "tests/storm/expected_state.h"
 #include "tests/storm/message_box_answerer.h"
 #include "tests/storm/storm_random.h"
 #include "tests/storm/storm_user.h"
 #include "tests/support/qt_test_main.h"
+#include "tests/support/running_program.h"
 #include "ui/main_windows.h"
 
 #include <QMessageBox>
@@ -50,7 +53,7 @@ QString InspectMessageBox(ui::MainWindows& windows, const QMessageBox& box) {
     if (box.buttons().size() != 1 || !box.button(QMessageBox::Ok) ||
         box.icon() != QMessageBox::NoIcon)
         return QStringLiteral("the message box is not a plain OK box");
-    if (CountTopLevels(QStringLiteral("Form3")) != 1)
+    if (CountWindows(QStringLiteral("Form3")) != 1)
         return QStringLiteral("the message box is up without exactly one help window");
     const QWidget* help = windows.Help().Loaded();
     for (const char* name : {"List1", "Command1", "Command2"}) {
@@ -113,11 +116,13 @@ void EventStormTest::windowsFollowEveryUserAction() {
     const int steps = Steps();
     qInfo("event storm: seed %u, %d steps", seed, steps);
 
-    int programEnds = 0;
-    const platform::ScopedEndProgramOverride endProgram([&programEnds] { ++programEnds; });
-    calc::BacklashCalculation calculation;
-    ui::MainWindows windows(calculation);
-    windows.Start();
+    // The real message box, which the answerer below answers as a user
+    // would, and the real printer now and then.
+    platform::PluginPrinter realPrinter;
+    ChosenPrinter printer(realPrinter);
+    platform::ModalMessageBox messageBox;
+    RunningProgram program(printer, messageBox);
+    ui::MainWindows& windows = program.Windows();
     QVERIFY(QTest::qWaitForWindowExposed(&windows.Calculator()));
 
     StormRandom random(seed);
@@ -125,7 +130,7 @@ void EventStormTest::windowsFollowEveryUserAction() {
     ExpectedState expected;
     MessageBoxAnswerer answerer(
         answers, [&windows](const QMessageBox& box) { return InspectMessageBox(windows, box); });
-    StormUser user(windows, expected, random, answerer);
+    StormUser user(windows, printer, realPrinter, expected, random, answerer);
 
     std::deque<QString> history;
     for (int step = 1; step <= steps; ++step) {
@@ -143,12 +148,12 @@ void EventStormTest::windowsFollowEveryUserAction() {
             fault = answerer.TakeFault();
         if (fault.isEmpty() && answerer.TakeBoxesSeen() != 0)
             fault = QStringLiteral("a message box came up outside printing");
-        if (fault.isEmpty() && programEnds != expected.programEnds)
+        if (fault.isEmpty() && program.ProgramEnds() != expected.programEnds)
             fault = QStringLiteral("the program was ended %1 times, expected %2")
-                        .arg(programEnds)
+                        .arg(program.ProgramEnds())
                         .arg(expected.programEnds);
         if (fault.isEmpty())
-            fault = CheckWindows(windows, calculation, expected);
+            fault = CheckWindows(windows, program.Calculation(), expected);
         if (!fault.isEmpty()) {
             qWarning("the last steps of the storm:");
             for (const QString& line : history)

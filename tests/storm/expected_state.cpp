@@ -1,5 +1,8 @@
 #include "tests/storm/expected_state.h"
 
+#include "tests/support/find_control.h"
+#include "tests/support/help_pages.h"
+#include "tests/support/window_checks.h"
 #include "ui/main_windows.h"
 
 #include <QApplication>
@@ -10,6 +13,9 @@
 #include <QRadioButton>
 
 namespace {
+
+// Image1 to Image7.
+constexpr int FigureCount = 7;
 
 QString FromUtf8(std::string_view text) {
     QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -30,10 +36,7 @@ QString Compare(const QString& what, const QString& actual, const QString& expec
 }
 
 template <class Control> Control* Find(const QWidget& window, const char* name) {
-    auto* control = window.findChild<Control*>(QString::fromLatin1(name));
-    if (!control)
-        qFatal("%s has no control %s", qPrintable(window.objectName()), name);
-    return control;
+    return FindControl<Control>(&window, QString::fromLatin1(name));
 }
 
 // The number of the checked option among first to first + 2, or 0.
@@ -105,7 +108,7 @@ QString CheckHelp(QWidget* window, const ExpectedState& expected) {
     if (list->isHidden() || Find<QPushButton>(*window, "Command1")->isHidden() ||
         Find<QPushButton>(*window, "Command2")->isHidden())
         return QStringLiteral("the topic list or a button of the help window stays hidden");
-    if (list->count() != help::TopicCount)
+    if (list->count() != help_pages::ListEntries().size())
         return QStringLiteral("the topic list holds %1 entries").arg(list->count());
     const QList<QListWidgetItem*> selected = list->selectedItems();
     const int selection = selected.isEmpty() ? -1 : list->row(selected.front());
@@ -114,21 +117,20 @@ QString CheckHelp(QWidget* window, const ExpectedState& expected) {
             .arg(selection)
             .arg(expected.helpSelection);
 
-    QString fault =
-        Compare(QStringLiteral("the help title"), Find<QLabel>(*window, "Label2")->text(),
-                FromUtf8(expected.helpPage.Title));
+    QString fault = Compare(QStringLiteral("the help title"),
+                            Find<QLabel>(*window, "Label2")->text(), expected.helpTitle);
     if (fault.isEmpty())
         fault = Compare(QStringLiteral("the help text"), Find<QLabel>(*window, "Label3")->text(),
-                        FromUtf8(expected.helpPage.Body));
+                        expected.helpText);
     if (!fault.isEmpty())
         return fault;
 
     int figuresShown = 0;
-    for (int n = 1; n <= help::FigureCount; ++n) {
+    for (int n = 1; n <= FigureCount; ++n) {
         const QByteArray name = "Image" + QByteArray::number(n);
         const bool shown = !Find<QLabel>(*window, name.constData())->isHidden();
         figuresShown += shown ? 1 : 0;
-        if (shown != expected.helpPage.FigureShown[static_cast<std::size_t>(n - 1)])
+        if (shown != (n == expected.helpFigure))
             return QStringLiteral("figure %1 is %2").arg(n).arg(shown ? "shown" : "hidden");
     }
     if (figuresShown > 1)
@@ -169,8 +171,21 @@ void ExpectedState::Clear() {
 void ExpectedState::HelpOpenedFresh() {
     helpLoaded = true;
     helpShown = true;
-    helpPage = help::InitialPage();
+    helpTitle = help_pages::Fresh().title;
+    helpText = help_pages::Fresh().text;
+    helpFigure = help_pages::Fresh().figure;
     helpSelection = -1;
+}
+
+void ExpectedState::HelpTopicChosen(int position) {
+    helpSelection = position;
+    if (position < 0)
+        return;
+    const help_pages::Page& topic = help_pages::Topic(position);
+    helpTitle = topic.title;
+    helpText = topic.text;
+    if (topic.figure >= 0)
+        helpFigure = topic.figure;
 }
 
 calc::UnitCode UnitOfOption(int option) {
@@ -179,23 +194,16 @@ calc::UnitCode UnitOfOption(int option) {
     return units.at(static_cast<std::size_t>((option - 1) % 3));
 }
 
-int CountTopLevels(const QString& objectName) {
-    int count = 0;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        count += window->objectName() == objectName ? 1 : 0;
-    return count;
-}
-
 QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected) {
-    if (CountTopLevels(QStringLiteral("Form3")) > 1)
+    if (CountWindows(QStringLiteral("Form3")) > 1)
         return QStringLiteral("more than one help window");
-    if (CountTopLevels(QStringLiteral("Form2")) > 1)
+    if (CountWindows(QStringLiteral("Form2")) > 1)
         return QStringLiteral("more than one About box");
-    if (CountTopLevels(QStringLiteral("Form3")) != (expected.helpLoaded ? 1 : 0))
-        return QStringLiteral("%1 help windows exist").arg(CountTopLevels(QStringLiteral("Form3")));
-    if (CountTopLevels(QStringLiteral("Form2")) != (expected.aboutLoaded ? 1 : 0))
-        return QStringLiteral("%1 About boxes exist").arg(CountTopLevels(QStringLiteral("Form2")));
+    if (CountWindows(QStringLiteral("Form3")) != (expected.helpLoaded ? 1 : 0))
+        return QStringLiteral("%1 help windows exist").arg(CountWindows(QStringLiteral("Form3")));
+    if (CountWindows(QStringLiteral("Form2")) != (expected.aboutLoaded ? 1 : 0))
+        return QStringLiteral("%1 About boxes exist").arg(CountWindows(QStringLiteral("Form2")));
 
     QString fault = CheckCalculator(windows.Calculator(), calculation, expected);
     if (fault.isEmpty())

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "calc/backlash.h"
-#include "help/topics.h"
 
 #include <QString>
 
@@ -28,7 +27,9 @@ struct ExpectedState {
     // The help window.
     bool helpLoaded = false;
     bool helpShown = false;
-    help::HelpPage helpPage;
+    QString helpTitle;
+    QString helpText;
+    int helpFigure = 0; // the figure shown, 0 for none
     int helpSelection = -1;
 
     bool aboutLoaded = false;
@@ -39,6 +40,9 @@ struct ExpectedState {
 
     // The help window built anew by help > contents.
     void HelpOpenedFresh();
+    // The topic at this list position chosen; -1, the choice undone, leaves
+    // the page as it is.
+    void HelpTopicChosen(int position);
 };
 
 // The unit that an option of the calculator window stands for: Option1 and
@@ -50,6 +54,3 @@ calc::UnitCode UnitOfOption(int option);
 // windows use. Returns the first difference, empty when there is none.
 QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected);
-
-// How many top-level windows carry this object name.
-int CountTopLevels(const QString& objectName);

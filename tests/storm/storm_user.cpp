@@ -1,11 +1,13 @@
 #include "tests/storm/storm_user.h"
 
-#include "help/topics.h"
-#include "platform/fake_printer.h"
 #include "platform/printer.h"
+#include "tests/storm/chosen_printer.h"
 #include "tests/storm/expected_state.h"
 #include "tests/storm/message_box_answerer.h"
 #include "tests/storm/storm_random.h"
+#include "tests/support/fake_printer.h"
+#include "tests/support/find_control.h"
+#include "tests/support/help_pages.h"
 #include "ui/main_windows.h"
 
 #include <QAction>
@@ -24,16 +26,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include <optional>
 
 namespace {
 
-// A control by its object name; a missing one ends the run, since every later
-// step would only fail less clearly.
 template <class Control> Control& Get(const QWidget& window, const QString& name) {
-    if (auto* control = window.findChild<Control*>(name))
-        return *control;
-    qFatal("%s has no control %s", qPrintable(window.objectName()), qPrintable(name));
+    return *FindControl<Control>(&window, name);
 }
 
 // What the window manager sends when the user clicks a title bar's close box.
@@ -99,9 +96,12 @@ template <std::size_t N> int Pick(StormRandom& random, const int (&weights)[N]) 
 
 } // namespace
 
-StormUser::StormUser(ui::MainWindows& windows, ExpectedState& expected, StormRandom& random,
+StormUser::StormUser(ui::MainWindows& windows, ChosenPrinter& printer,
+                     platform::Printer& realPrinter, ExpectedState& expected, StormRandom& random,
                      MessageBoxAnswerer& answerer)
     : windows_(windows)
+    , printer_(printer)
+    , realPrinter_(realPrinter)
     , expected_(expected)
     , random_(random)
     , answerer_(answerer) {}
@@ -331,7 +331,7 @@ QString StormUser::ChooseTopicByMouse() {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, below);
         return QStringLiteral("click below the topics");
     }
-    const int row = random_.Below(help::TopicCount);
+    const int row = random_.Below(static_cast<int>(help_pages::ListEntries().size()));
     const QPoint point = list.visualItemRect(list.item(row)).center();
     if (draw == 1) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, point);
@@ -398,13 +398,13 @@ QString StormUser::Print() {
 
     // Now and then the real printer, which finds no print server; otherwise a
     // stand-in that fails a chosen step, or none.
-    platform::FakePrinter fake;
-    std::optional<platform::ScopedPrinterOverride> useFake;
+    FakePrinter fake;
+    printer_.Choose(realPrinter_);
     QString printer = QStringLiteral("no printer");
     int boxes = 1;
     if (!random_.OneIn(8)) {
-        useFake.emplace(fake);
-        const QStringList& steps = platform::FakePrinter::StepNames();
+        printer_.Choose(fake);
+        const QStringList& steps = FakePrinter::StepNames();
         const int failing = random_.Below(static_cast<int>(steps.size()) + 2);
         if (failing < steps.size()) {
             const int fault = random_.OneIn(3) ? 1 + random_.Below(1000) : platform::PrinterFault;
@@ -427,6 +427,7 @@ QString StormUser::Print() {
 
     answerer_.TakeBoxesSeen();
     const QString how = Press(printButton);
+    printer_.Choose(realPrinter_);
     const int seen = answerer_.TakeBoxesSeen();
     counts_[QStringLiteral("message boxes answered")] += seen;
     if (seen != boxes)
@@ -531,9 +532,6 @@ void StormUser::FollowTopic() {
     const auto& list = Get<QListWidget>(*help, QStringLiteral("List1"));
     const QList<QListWidgetItem*> selected = list.selectedItems();
     const int selection = selected.isEmpty() ? -1 : list.row(selected.front());
-    if (selection != expected_.helpSelection) {
-        expected_.helpSelection = selection;
-        expected_.helpPage =
-            help::SelectTopic(expected_.helpPage, static_cast<std::int16_t>(selection));
-    }
+    if (selection != expected_.helpSelection)
+        expected_.HelpTopicChosen(selection);
 }

@@ -7,9 +7,14 @@
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class ChosenPrinter;
 class MessageBoxAnswerer;
 class StormRandom;
 struct ExpectedState;
+
+namespace platform {
+class Printer;
+}
 
 namespace ui {
 class MainWindows;
@@ -19,8 +24,10 @@ class MainWindows;
 // mouse and keyboard, and writes down what that must do to them.
 class StormUser {
 public:
-    StormUser(ui::MainWindows& windows, ExpectedState& expected, StormRandom& random,
-              MessageBoxAnswerer& answerer);
+    // The windows print on `printer`, which the user switches between the
+    // real printer and stand-ins.
+    StormUser(ui::MainWindows& windows, ChosenPrinter& printer, platform::Printer& realPrinter,
+              ExpectedState& expected, StormRandom& random, MessageBoxAnswerer& answerer);
 
     // Does one action and returns what it did. A fault that shows only during
     // the action (a click that did not select, a print that put up no box) is
@@ -69,6 +76,8 @@ private:
     void FollowTopic();
 
     ui::MainWindows& windows_;
+    ChosenPrinter& printer_;
+    platform::Printer& realPrinter_;
     ExpectedState& expected_;
     StormRandom& random_;
     MessageBoxAnswerer& answerer_;

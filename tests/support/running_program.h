@@ -1,41 +1,33 @@
 #pragma once
 
 #include "calc/backlash.h"
-#include "platform/program.h"
+#include "tests/support/fake_adapters.h"
+#include "tests/support/fake_printer.h"
+#include "tests/support/find_control.h"
+#include "tests/support/window_checks.h"
 #include "ui/main_windows.h"
 
-#include <QString>
-#include <QWidget>
-
-// The program's windows as main() builds them, with the end of the program
-// caught so that a test can see Close and file > exit without losing its
-// process.
+// The program's windows as main() builds them, with stand-ins for the
+// system: the end of the program is only counted, so that a test can see
+// Close and file > exit without losing its process; the printer records its
+// steps and the message box is answered with OK at once.
 class RunningProgram {
 public:
     RunningProgram();
+    // With a printer and a message box of the test's own.
+    RunningProgram(platform::Printer& printer, platform::MessageBox& messageBox);
 
     ui::MainWindows& Windows() { return windows_; }
     ui::CalculatorWindow& Calculator() { return windows_.Calculator(); }
-    [[nodiscard]] int ProgramEnds() const { return programEnds_; }
+    [[nodiscard]] const calc::BacklashCalculation& Calculation() const { return calculation_; }
+    [[nodiscard]] int ProgramEnds() const { return program_.Ends(); }
+    FakePrinter& Printer() { return printer_; }
+    [[nodiscard]] const RecordingMessageBox& MessageBox() const { return messageBox_; }
 
 private:
-    int programEnds_ = 0;
-    platform::ScopedEndProgramOverride endProgram_;
+    FakePrinter printer_;
+    RecordingMessageBox messageBox_;
+    CountingProgram program_;
     calc::BacklashCalculation calculation_;
     ui::MainWindows windows_;
 };
-
-// Whether a window's outer frame sits in the middle of its screen.
-bool IsCentredOnScreen(const QWidget& window);
-
-// How many top-level windows carry the object name.
-int CountWindows(const QString& objectName);
-
-// A control of a window by its object name; aborts the test run when missing,
-// since every later step would only fail less clearly.
-template <class Control> Control* FindControl(const QWidget* window, const QString& name) {
-    auto* control = window ? window->findChild<Control*>(name) : nullptr;
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}

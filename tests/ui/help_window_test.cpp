@@ -1,9 +1,10 @@
 #include "help/figures.h"
-#include "help/topics.h"
-#include "platform/controls.h"
 #include "platform/message_box.h"
+#include "tests/support/help_pages.h"
+#include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,9 +129,8 @@ void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     QVERIFY(!Window()->parentWidget());
     QVERIFY(IsCentredOnScreen(*Window()));
 
-    QCOMPARE(Find<QLabel>("Label2")->text(), QStringLiteral("ROBOT SKARVEL HELP"));
-    QCOMPARE(Find<QLabel>("Label3")->text(),
-             QString(14, ' ') + "<<<<< select a topic from the list >>>>>");
+    QCOMPARE(Find<QLabel>("Label2")->text(), help_pages::Fresh().title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), help_pages::Fresh().text);
 
     QStringList entries;
     for (int i = 0; i < List()->count(); ++i)
@@ -232,10 +232,10 @@ void HelpWindowTest::choosingATopicShowsItsPage() {
     for (const int position : positions)
         ClickTopic(position);
 
-    const auto topic = help::TopicFor(static_cast<std::int16_t>(positions.back()));
+    const help_pages::Page& topic = help_pages::Topic(positions.back());
     QCOMPARE(List()->currentRow(), positions.back());
-    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+    QCOMPARE(Find<QLabel>("Label2")->text(), topic.title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), topic.text);
     QCOMPARE(ShownFigure(), figure ? std::optional<int>(figure) : std::nullopt);
 }
 
@@ -274,9 +274,9 @@ void HelpWindowTest::theFirstKeyChoosesFromTheTop() {
     QCOMPARE(selected.size(), 1);
     QCOMPARE(List()->row(selected.front()), position);
     QCOMPARE(List()->currentRow(), position);
-    const auto topic = help::TopicFor(static_cast<std::int16_t>(position));
-    QCOMPARE(Find<QLabel>("Label2")->text(), platform::DisplayText(topic->Title));
-    QCOMPARE(Find<QLabel>("Label3")->text(), platform::DisplayText(topic->Body));
+    const help_pages::Page& topic = help_pages::Topic(position);
+    QCOMPARE(Find<QLabel>("Label2")->text(), topic.title);
+    QCOMPARE(Find<QLabel>("Label3")->text(), topic.text);
 }
 
 void HelpWindowTest::theChosenTopicStaysChosen_data() {
@@ -317,21 +317,20 @@ void HelpWindowTest::thePrinterErrorBoxIsPlain() {
     QVERIFY(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons));
     QVERIFY(!QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).isNull());
 
-    const std::unique_ptr<QMessageBox> box = platform::BuildMessageBox(
-        QStringLiteral("printer no found-check printer set-up"), QStringLiteral("printer error"));
-    box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    platform::ModalMessageBox box;
+    const ModalBoxLook look =
+        ShowAndLook(box, QStringLiteral("printer no found-check printer set-up"),
+                    QStringLiteral("printer error"));
 
     // A text, a title and one OK button: no icon in the box or on the button.
-    QCOMPARE(box->text(), QStringLiteral("printer no found-check printer set-up"));
-    QCOMPARE(box->windowTitle(), QStringLiteral("printer error"));
-    QCOMPARE(box->icon(), QMessageBox::NoIcon);
-    QVERIFY(box->iconPixmap().isNull());
-    const QList<QAbstractButton*> buttons = box->buttons();
-    QCOMPARE(buttons.size(), 1);
-    QCOMPARE(box->standardButton(buttons.front()), QMessageBox::Ok);
-    QVERIFY(buttons.front()->icon().isNull());
-    box->close();
+    QVERIFY(look.seen);
+    QCOMPARE(look.objectName, QStringLiteral("MessageBox"));
+    QCOMPARE(look.text, QStringLiteral("printer no found-check printer set-up"));
+    QCOMPARE(look.title, QStringLiteral("printer error"));
+    QCOMPARE(look.icon, QMessageBox::NoIcon);
+    QVERIFY(!look.hasIconPixmap);
+    QCOMPARE(look.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY(!look.okButtonHasIcon);
 }
 
 void HelpWindowTest::closeHidesAndKeepsEverything() {

@@ -9,15 +9,21 @@ class QLabel;
 class QListWidget;
 class QWidget;
 
+namespace platform {
+class MessageBox;
+class Printer;
+} // namespace platform
+
 namespace ui {
 class HelpWindow;
 }
 
-// Opens a fresh help window and drives it the way a user does, through its
+// Opens a fresh help window, printing on the given printer and reporting in
+// the given message box, and drives it the way a user does, through its
 // controls found by object name.
 class HelpWindowDriver {
 public:
-    HelpWindowDriver();
+    HelpWindowDriver(platform::Printer& printer, platform::MessageBox& messageBox);
     ~HelpWindowDriver();
     HelpWindowDriver(const HelpWindowDriver&) = delete;
     HelpWindowDriver& operator=(const HelpWindowDriver&) = delete;

@@ -11,7 +11,7 @@ class QWidget;
 
 // Small adapters that give Qt controls the behaviour the windows are laid out
 // for.
-namespace platform {
+namespace ui {
 
 // Places a control by its layout in twips, relative to its parent.
 void PlaceTwips(QWidget& control, int left, int top, int width, int height);
@@ -35,4 +35,4 @@ QString DisplayText(std::string_view utf8);
 // into the accessible description too, where a screen reader finds it.
 void ShowNamedLabelText(QLabel& label, const QString& text);
 
-} // namespace platform
+} // namespace ui

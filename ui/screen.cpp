@@ -1,10 +1,10 @@
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace platform {
+namespace ui {
 
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -30,4 +30,4 @@ void ShowInFront(QWidget& window) {
     window.activateWindow();
 }
 
-} // namespace platform
+} // namespace ui

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace ui {
 
 // The load-time placement of every window: left from the screen width and the
 // window's outer width, then top from the screen height and its outer height.
@@ -12,4 +12,4 @@ void CentreOnScreen(QWidget& window);
 // where it is.
 void ShowInFront(QWidget& window);
 
-} // namespace platform
+} // namespace ui

@@ -6,7 +6,7 @@
 
 // Window layouts are given in twips (1/1440 inch): 15 twips make one
 // device-independent pixel, Qt scales those to the screen.
-namespace platform {
+namespace ui {
 
 constexpr int TwipsPerPixel = 15;
 
@@ -18,4 +18,4 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
 }
 
-} // namespace platform
+} // namespace ui

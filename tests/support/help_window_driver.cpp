@@ -1,5 +1,6 @@
-#include "tests/printing/help_window_driver.h"
+#include "tests/support/help_window_driver.h"
 
+#include "tests/support/find_control.h"
 #include "ui/help_window.h"
 
 #include <QLabel>
@@ -15,8 +16,8 @@ const QStringList& ListAndButtons() {
     return names;
 }
 
-HelpWindowDriver::HelpWindowDriver()
-    : window_(std::make_unique<ui::HelpWindow>()) {
+HelpWindowDriver::HelpWindowDriver(platform::Printer& printer, platform::MessageBox& messageBox)
+    : window_(std::make_unique<ui::HelpWindow>(printer, messageBox)) {
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get()))
         qWarning("the help window was not exposed");
@@ -29,9 +30,7 @@ QWidget& HelpWindowDriver::Window() const {
 }
 
 QWidget& HelpWindowDriver::Control(const QString& objectName) const {
-    if (auto* control = window_->findChild<QWidget*>(objectName))
-        return *control;
-    qFatal("the help window has no control %s", qPrintable(objectName));
+    return *FindControl(window_.get(), objectName);
 }
 
 QListWidget& HelpWindowDriver::List() const {

@@ -1,8 +1,6 @@
-#include "platform/fake_printer.h"
+#include "tests/support/fake_printer.h"
 
 #include <QWidget>
-
-namespace platform {
 
 const QStringList& FakePrinter::StepNames() {
     static const QStringList names = {
@@ -26,7 +24,7 @@ int FakePrinter::Step(const QString& name, const QString& argument) {
     if (observer_)
         observer_(name);
     steps_ << (argument.isNull() ? name : QStringLiteral("%1(%2)").arg(name, argument));
-    return name == failingStep_ ? fault_ : NoFault;
+    return name == failingStep_ ? fault_ : platform::NoFault;
 }
 
 int FakePrinter::PrintEmptyLine() {
@@ -57,5 +55,3 @@ int FakePrinter::EndDocument() {
 void FakePrinter::AbortDocument() {
     Step(QStringLiteral("AbortDocument"));
 }
-
-} // namespace platform

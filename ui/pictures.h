@@ -9,7 +9,7 @@
 // one by itself only for icons, and only while the screen is scaled when the
 // icon is made; these choose it for the windows' pictures and keep both in
 // the icon.
-namespace platform {
+namespace ui {
 
 // The picture at `resource` for a screen of the given device pixel ratio: the
 // "@2x" drawing when the ratio is above 1 and there is one, else the plain
@@ -22,4 +22,4 @@ QPixmap LoadPicture(const QString& resource, qreal devicePixelRatio);
 // screen.
 QIcon LoadIcon(const QString& resource);
 
-} // namespace platform
+} // namespace ui

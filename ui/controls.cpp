@@ -1,6 +1,6 @@
-#include "platform/controls.h"
+#include "ui/controls.h"
 
-#include "platform/twips.h"
+#include "ui/twips.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 
-namespace platform {
+namespace ui {
 namespace {
 
 // Qt's push buttons answer Enter only inside dialogs; this gives a focused
@@ -69,4 +69,4 @@ QString DisplayText(std::string_view utf8) {
     return text;
 }
 
-} // namespace platform
+} // namespace ui

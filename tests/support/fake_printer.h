@@ -7,11 +7,9 @@
 
 #include <functional>
 
-namespace platform {
-
 // A printer for tests: it records each step it is asked for and can fail one
 // chosen step with a chosen fault number. It prints nothing.
-class FakePrinter final : public Printer {
+class FakePrinter final : public platform::Printer {
 public:
     // The steps that can fail, in the order a printout takes them.
     static const QStringList& StepNames();
@@ -39,8 +37,6 @@ private:
 
     QStringList steps_;
     QString failingStep_;
-    int fault_ = NoFault;
+    int fault_ = platform::NoFault;
     std::function<void(const QString&)> observer_;
 };
-
-} // namespace platform

@@ -1,8 +1,8 @@
-#include "platform/pictures.h"
+#include "ui/pictures.h"
 
 #include <QFileInfo>
 
-namespace platform {
+namespace ui {
 namespace {
 
 constexpr qreal DoubleDensity = 2.0;
@@ -43,4 +43,4 @@ QIcon LoadIcon(const QString& resource) {
     return icon;
 }
 
-} // namespace platform
+} // namespace ui
