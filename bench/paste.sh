@@ -22,19 +22,10 @@ cmake -S bench/paste -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out" -j "$jobs" --target paste_probe >/dev/null
 probe=$(cd "$out" && pwd)/paste_probe
 
-scratch=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
 # shellcheck source=scripts/lib/private-xvfb.sh
 source "$root/scripts/lib/private-xvfb.sh"
-start_private_xvfb "$scratch" || { echo "bench: Xvfb did not start" >&2; exit 1; }
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb
+private_display_session || exit 1
+export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR
 
 # The median of one key over the result lines given on stdin.

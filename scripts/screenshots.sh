@@ -16,24 +16,11 @@ out=${2:-$root/docs/screenshots}
 [[ -x $program ]] || { echo "no program at $program: build it first (make build)" >&2; exit 1; }
 mkdir -p "$out"
 
-scratch=$(mktemp -d)
-xvfb_pid=
-program_pid=
-cleanup() {
-  if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
-  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
 # shellcheck source=scripts/lib/private-xvfb.sh
 source "$root/scripts/lib/private-xvfb.sh"
-start_private_xvfb "$scratch" || { echo "Xvfb did not start" >&2; exit 1; }
+private_display_session || exit 1
 
-mkdir -m 700 "$scratch/runtime"
-env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/runtime" \
-  "$program" >"$scratch/program.log" 2>&1 &
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$program" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 
 # The id of the shown window with this exact title that is not one of the

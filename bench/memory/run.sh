@@ -18,23 +18,14 @@ jobs=${JOBS:-$(nproc)}
 cmake -S "$root/bench/memory" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out" -j "$jobs" --target window_cycles >/dev/null
 
-scratch=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-if [[ ${QT_QPA_PLATFORM:-} != offscreen ]]; then
-  # shellcheck source=scripts/lib/private-xvfb.sh
-  source "$root/scripts/lib/private-xvfb.sh"
-  start_private_xvfb "$scratch" || { echo "Xvfb did not start" >&2; exit 1; }
+# shellcheck source=scripts/lib/private-xvfb.sh
+source "$root/scripts/lib/private-xvfb.sh"
+if [[ ${QT_QPA_PLATFORM:-} == offscreen ]]; then
+  NO_XVFB=1 private_display_session || exit 1
+else
+  private_display_session || exit 1
   export QT_QPA_PLATFORM=xcb
 fi
-mkdir -m 700 "$scratch/runtime"
-export XDG_RUNTIME_DIR=$scratch/runtime
 
 echo "platform: $QT_QPA_PLATFORM"
 "$out/window_cycles" "$cycles"

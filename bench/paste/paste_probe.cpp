@@ -20,6 +20,7 @@
 
 #include "calc/backlash.h"
 #include "platform/fonts.h"
+#include "platform/program.h"
 #include "ui/calculator_window.h"
 
 #include <QApplication>
@@ -104,7 +105,8 @@ QString Digits(qsizetype count) {
 
 struct Window {
     calc::BacklashCalculation calculation;
-    ui::CalculatorWindow window{calculation};
+    platform::QtProgram program;
+    ui::CalculatorWindow window{calculation, program};
     QLineEdit& deflection = Find<QLineEdit>(window, "Text1");
     QLineEdit& distance = Find<QLineEdit>(window, "Text2");
 

@@ -18,3 +18,26 @@ start_private_xvfb() {
   DISPLAY=":$(head -n1 "$dir/display")"
   export DISPLAY
 }
+
+# private_display_session: a scratch folder ($scratch) holding a private
+# Xvfb and the runtime folder Qt wants, all of it gone when the calling
+# script exits, together with the program in $program_pid if it set one.
+# With NO_XVFB set, only the scratch and runtime folders are made.
+private_display_session() {
+  scratch=$(mktemp -d)
+  xvfb_pid=
+  program_pid=
+  trap stop_private_display_session EXIT
+  if [[ -z ${NO_XVFB:-} ]]; then
+    start_private_xvfb "$scratch" || { echo "Xvfb did not start" >&2; return 1; }
+  fi
+  mkdir -m 700 "$scratch/runtime"
+  export XDG_RUNTIME_DIR=$scratch/runtime
+}
+
+stop_private_display_session() {
+  if [[ -n ${program_pid:-} ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [[ -n ${xvfb_pid:-} ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$scratch"
+}
