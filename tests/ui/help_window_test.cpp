@@ -27,11 +27,13 @@ namespace {
 // buttons of dialogs, as the styles of some desktops do.
 class ScopedDialogButtonIcons {
 public:
+    // The application owns its style and deletes it when the next one is set.
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
     ScopedDialogButtonIcons()
         : previous_(QApplication::style()->name()) {
-        // The application owns its style and deletes it when the next one is set.
-        QApplication::setStyle(new IconStyle); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+        QApplication::setStyle(new IconStyle);
     }
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     ~ScopedDialogButtonIcons() { QApplication::setStyle(previous_); }
     ScopedDialogButtonIcons(const ScopedDialogButtonIcons&) = delete;
     ScopedDialogButtonIcons& operator=(const ScopedDialogButtonIcons&) = delete;
