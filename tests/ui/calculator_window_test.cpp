@@ -94,7 +94,7 @@ private slots:
     void calculateShowsTheLines_data();
     void calculateShowsTheLines();
     void optionGroupsAreIndependent();
-    void typeMismatchChangesOnlyTheFirstLine();
+    void typeMismatchLeavesNoVerdictBehind();
     void errorStaysUntilClear();
     void clearEmptiesEntriesAndLinesAndKeepsUnits();
     void clearForgetsWhatTheEntriesCouldUndo();
@@ -399,7 +399,7 @@ void CalculatorWindowTest::optionGroupsAreIndependent() {
     QCOMPARE(Line(1), QStringLiteral("0.87 arc min")); // 0.0001 in over 1 cm
 }
 
-void CalculatorWindowTest::typeMismatchChangesOnlyTheFirstLine() {
+void CalculatorWindowTest::typeMismatchLeavesNoVerdictBehind() {
     ClickOption("Option3");
     ClickOption("Option6");
     Type("Text1", "0.01");
