@@ -1,11 +1,7 @@
 #include "ui/controls.h"
 
-#include "ui/twips.h"
-
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 
 namespace ui {
@@ -36,31 +32,10 @@ protected:
 
 } // namespace
 
-void PlaceTwips(QWidget& control, int left, int top, int width, int height) {
-    control.setGeometry(TwipsRect(left, top, width, height));
-}
-
-void MakeOpaque(QLabel& label) {
-    label.setAutoFillBackground(true);
-    label.setBackgroundRole(QPalette::Window);
-}
-
-void SetTextColour(QWidget& control, const QColor& colour) {
-    QPalette palette = control.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    control.setPalette(palette);
-}
-
 void PressOnEnterWhenFocused(QPushButton& button) {
     button.setAutoDefault(false);
     button.setDefault(false);
     button.installEventFilter(new EnterPressesFocusedButton(&button));
-}
-
-void ShowNamedLabelText(QLabel& label, const QString& text) {
-    label.setText(text);
-    label.setAccessibleDescription(text);
 }
 
 QString DisplayText(std::string_view utf8) {

@@ -30,10 +30,7 @@ public:
             if (!image || image->isHidden())
                 continue;
             saved_.emplace_back(image, image->pixmap());
-            image->setPixmap(
-                LoadPicture(QString::fromLatin1(figure.resource.data(),
-                                                static_cast<qsizetype>(figure.resource.size())),
-                            PaperDensity));
+            image->setPixmap(FigurePicture(figure, PaperDensity));
         }
     }
     ~SharpFigures() {

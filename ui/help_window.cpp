@@ -42,9 +42,7 @@ void HelpWindow::FinishForm() {
                form_->Image5, form_->Image6, form_->Image7};
     for (const help::Figure& figure : help::FigureCatalogue()) {
         images_[static_cast<std::size_t>(figure.number - 1)]->setPixmap(
-            LoadPicture(QString::fromLatin1(figure.resource.data(),
-                                            static_cast<qsizetype>(figure.resource.size())),
-                        devicePixelRatioF()));
+            FigurePicture(figure, devicePixelRatioF()));
     }
 
     PressOnEnterWhenFocused(*form_->Command2);

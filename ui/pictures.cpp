@@ -1,5 +1,7 @@
 #include "ui/pictures.h"
 
+#include "help/figures.h"
+
 #include <QFileInfo>
 
 namespace ui {
@@ -41,6 +43,12 @@ QIcon LoadIcon(const QString& resource) {
     if (QFileInfo::exists(sharp))
         icon.addPixmap(QPixmap(sharp));
     return icon;
+}
+
+QPixmap FigurePicture(const help::Figure& figure, qreal devicePixelRatio) {
+    return LoadPicture(
+        QString::fromLatin1(figure.resource.data(), static_cast<qsizetype>(figure.resource.size())),
+        devicePixelRatio);
 }
 
 } // namespace ui

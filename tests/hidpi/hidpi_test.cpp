@@ -61,10 +61,6 @@ const help::Figure& CatalogueFigure(int number) {
     return help::FigureCatalogue().at(static_cast<std::size_t>(number - 1));
 }
 
-QRect Pixels(const QRect& twips) {
-    return {twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15};
-}
-
 } // namespace
 
 class HiDpiTest : public QObject {
@@ -251,7 +247,7 @@ void HiDpiTest::windowsKeepTheirLayout() {
 
     QWidget* shown = OpenWindow(window);
     QVERIFY(shown);
-    QCOMPARE(FindControl<QWidget>(shown, control)->geometry(), Pixels(twips));
+    QCOMPARE(FindControl<QWidget>(shown, control)->geometry(), PixelsOfTwips(twips));
 }
 
 void HiDpiTest::aGrabHasTheScreensPixels_data() {

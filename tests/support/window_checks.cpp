@@ -19,3 +19,7 @@ int CountWindows(const QString& objectName) {
         return w->objectName() == objectName;
     }));
 }
+
+QRect PixelsOfTwips(const QRect& twips) {
+    return {twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15};
+}

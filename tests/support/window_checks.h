@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -9,3 +10,7 @@ bool IsCentredOnScreen(const QWidget& window);
 
 // How many top-level windows carry the object name.
 int CountWindows(const QString& objectName);
+
+// A control's place and size laid out in twips, in the pixels the window
+// shows it at: 15 twips to the pixel.
+QRect PixelsOfTwips(const QRect& twips);

@@ -111,8 +111,7 @@ void AboutBoxTest::controlsAreLaidOut() {
     QFETCH(int, alignment);
 
     auto* control = Find<QWidget>(name);
-    QCOMPARE(control->geometry(),
-             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(control->geometry(), PixelsOfTwips(twips));
     QCOMPARE(control->font().pointSizeF(), points > 0 ? points : QApplication::font().pointSizeF());
     QCOMPARE(control->font().bold(), bold);
     if (auto* label = qobject_cast<QLabel*>(control)) {

@@ -207,8 +207,7 @@ void CalculatorWindowTest::controlsAreLaidOut() {
 
     auto* control = Find<QWidget>(name.toLatin1().constData());
     QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->geometry(),
-             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(control->geometry(), PixelsOfTwips(twips));
     QVERIFY(control->isVisible());
     QVERIFY(control->isEnabled());
 

@@ -183,8 +183,7 @@ void HelpWindowTest::controlsAreLaidOut() {
     QCOMPARE(Window()->size(), QSize(7320 / 15, 7290 / 15));
     auto* control = Find<QWidget>(name);
     QCOMPARE(control->parentWidget(), Window());
-    QCOMPARE(control->geometry(),
-             QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(control->geometry(), PixelsOfTwips(twips));
     QCOMPARE(control->font().pointSizeF(), points > 0 ? points : QApplication::font().pointSizeF());
     QCOMPARE(control->font().bold(), bold);
     if (auto* label = qobject_cast<QLabel*>(control))
