@@ -85,6 +85,24 @@ QString TextOf(const QString& pdf) {
     return QString::fromUtf8(extract.readAllStandardOutput());
 }
 
+// The pixel sizes of the pictures a PDF holds, in the order it holds them.
+QList<QSize> PicturesOf(const QString& pdf) {
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!list.waitForFinished(30'000) || list.exitCode() != 0)
+        return {QSize(-1, -1)};
+    // "page num type width height ...", a rule, then a line per picture.
+    const QStringList lines =
+        QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QList<QSize> sizes;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = Words(line);
+        if (columns.size() > 4)
+            sizes << QSize(columns[3].toInt(), columns[4].toInt());
+    }
+    return sizes;
+}
+
 // Sets the current folder for as long as it lives.
 class ScopedCurrentFolder {
 public:
@@ -244,14 +262,19 @@ QImage HelpPrintingRealTest::RenderFirstPage(const Printout& printout, const QSt
 void HelpPrintingRealTest::printsTheWindowAsItShows_data() {
     QTest::addColumn<QList<int>>("topics"); // list positions chosen before printing
     QTest::addColumn<int>("figure");        // the figure on the page, 0 for none
+    // The pictures in the document as sent: a figure in its double-density
+    // drawing, twice its size in the window (figure 3 is 226 x 181 there).
+    QTest::addColumn<QList<QSize>>("pictures");
 
-    QTest::newRow("first opening") << QList<int>{} << 0;
-    QTest::newRow("overview beside figure 3") << QList<int>{3, 0} << 3;
+    QTest::newRow("first opening") << QList<int>{} << 0 << QList<QSize>{};
+    QTest::newRow("overview beside figure 3")
+        << QList<int>{3, 0} << 3 << QList<QSize>{QSize(452, 362)};
 }
 
 void HelpPrintingRealTest::printsTheWindowAsItShows() {
     QFETCH(QList<int>, topics);
     QFETCH(int, figure);
+    QFETCH(QList<QSize>, pictures);
 
     const HelpWindowDriver help(printer_, *messageBox_);
     for (const int topic : topics)
@@ -286,6 +309,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     const QStringList printedWords = Words(TextOf(SentDocument(printouts[0].job)));
     QVERIFY2(ContainsInOrder(printedWords, heading), qPrintable(printedWords.join(u' ')));
     QVERIFY2(ContainsInOrder(printedWords, body), qPrintable(printedWords.join(u' ')));
+    QCOMPARE(PicturesOf(SentDocument(printouts[0].job)), pictures);
 }
 
 void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
