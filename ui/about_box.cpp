@@ -11,8 +11,7 @@ namespace {
 // What the form cannot hold: the window's buttons, fractional point sizes,
 // colours given by their role and the Close button's Enter key.
 void FinishForm(QWidget& box, Ui::Form2& form) {
-    box.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    UseFixedSizeTitleBar(box);
 
     for (QLabel* makerLine : {form.Label5, form.Label6, form.Label7, form.Label8})
         SetPointSize(*makerLine, 8.25);

@@ -27,7 +27,7 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
     , program_(program)
     , form_(std::make_unique<Ui::Form1>()) {
     form_->setupUi(this);
-    CompleteTheForm();
+    FinishForm();
     ConnectHandlers();
 
     // The client area keeps its laid-out size; the menu bar sits above it.
@@ -40,9 +40,8 @@ CalculatorWindow::~CalculatorWindow() = default;
 
 // What a form cannot say: the window's buttons and icon, how the buttons take
 // Enter, and the look of the frames and options.
-void CalculatorWindow::CompleteTheForm() {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+void CalculatorWindow::FinishForm() {
+    UseFixedSizeTitleBar(*this);
     setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})

@@ -41,7 +41,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CompleteTheForm();
+    void FinishForm();
     void ConnectHandlers();
 
     void OnCalculate();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QWidget>
 
 namespace ui {
 namespace {
@@ -31,6 +32,11 @@ protected:
 };
 
 } // namespace
+
+void UseFixedSizeTitleBar(QWidget& window) {
+    window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
 
 void PressOnEnterWhenFocused(QPushButton& button) {
     button.setAutoDefault(false);

@@ -5,10 +5,15 @@
 #include <string_view>
 
 class QPushButton;
+class QWidget;
 
 // Small adapters that give Qt controls the behaviour the windows are laid out
 // for.
 namespace ui {
+
+// A top-level window of fixed size: a title bar with the system menu, and
+// minimize and close buttons but no maximize button.
+void UseFixedSizeTitleBar(QWidget& window);
 
 // A push button that Enter presses as well as Space, but only while it has
 // the focus: none of the windows has a default button.
