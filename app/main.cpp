@@ -5,8 +5,10 @@
 #include "platform/printer.h"
 #include "platform/program.h"
 #include "ui/main_windows.h"
+#include "ui/number_symbols.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -16,7 +18,8 @@ int main(int argc, char* argv[]) {
     platform::InstallFonts();
 
     // The calculation's state belongs to the process: it outlives every window.
-    calc::BacklashCalculation calculation;
+    // It reads the entries as the user's locale writes numbers.
+    calc::BacklashCalculation calculation(ui::NumberSymbolsOf(QLocale::system()));
     platform::PluginPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;

@@ -72,7 +72,7 @@ ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
 
     // Both texts are read before any unit is looked at.
     for (Entry& entry : entries) {
-        const ParsedNumber parsed = ParseNumber(entry.text);
+        const ParsedNumber parsed = ParseNumber(entry.text, symbols_);
         if (parsed.status == ParseStatus::NotANumber)
             return Failed(TypeMismatch);
         if (parsed.status == ParseStatus::TooLarge)

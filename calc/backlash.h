@@ -1,9 +1,12 @@
 #pragma once
 
+#include "calc/number_text.h"
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace calc {
 
@@ -24,16 +27,29 @@ enum UnitCode : int { Inches = 1, Centimetres = 2, Millimetres = 3 };
 // every window.
 class BacklashCalculation {
 public:
+    // Reads the entries as the user's locale writes numbers; by default as
+    // the C locale does.
+    explicit BacklashCalculation(NumberSymbols symbols = {})
+        : symbols_(std::move(symbols)) {}
+
     void SetDeflectionUnit(UnitCode unit) { deflectionUnit_ = unit; }
     void SetDistanceUnit(UnitCode unit) { distanceUnit_ = unit; }
 
     // Takes both entry texts exactly as typed (UTF-8, untrimmed).
     //
-    // An entry is a number when, after blanks and tabs around it, it is an
-    // optional '+' or '-' and a decimal: digits with at most one '.', at
-    // least one digit, then optionally 'e' or 'E', an optional sign and
-    // digits. The locale plays no part: hexadecimal, "inf", "nan", a decimal
-    // comma or digit grouping are a "Type mismatch", and so is a blank inside.
+    // An entry is a number when, after blanks, tabs, line breaks, no-break
+    // and thin spaces around it, it is an optional '+', '-' or the locale's
+    // minus sign and a decimal: digits with at most one decimal separator
+    // (the locale's), at least one digit, then optionally 'e' or 'E', an
+    // optional sign and digits. The whole part may be grouped as the locale
+    // groups digits, in threes, unless the locale groups with a point or a
+    // comma: such a text reads as one number to one reader and as another to
+    // the next, so it is a "Type mismatch". Hexadecimal, "inf", "nan", the
+    // other one of point and comma, and a blank inside are a "Type mismatch"
+    // too. Under the C and English locales "0.01" and "1e-3" are numbers,
+    // "0,01" and "1,000" are not; under German "0,01" is a number, "0.01"
+    // and "1.000" are not; under French "1 000,5" (with a no-break space)
+    // is a number.
     //
     // Numbers out of range, one rule throughout: a number that is too large
     // for a double (beyond about 1.8e308, whether as typed, in millimetres or
@@ -55,6 +71,7 @@ public:
 private:
     ResultLines ErrorReport() const;
 
+    NumberSymbols symbols_;
     std::optional<UnitCode> deflectionUnit_; // empty until the user chooses one
     std::optional<UnitCode> distanceUnit_;
     std::string errorCode_;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace calc {
@@ -13,8 +15,32 @@ namespace {
 constexpr int SignificantDigits = 15;
 constexpr double HundredthsPerUnit = 100.0;
 
+// The no-break and thin spaces in UTF-8 (U+00A0, U+2007, U+2009, U+202F):
+// what a spreadsheet or a locale puts around a number or between its digit
+// groups, and what looks like a plain blank on the screen.
+constexpr std::array<std::string_view, 4> WideSpaces{"\u00A0", "\u2007", "\u2009", "\u202F"};
+
+// The length of the wide space that `text` starts with, or 0.
+std::size_t WideSpaceAt(std::string_view text) {
+    for (const std::string_view space : WideSpaces) {
+        if (text.starts_with(space))
+            return space.size();
+    }
+    return 0;
+}
+
+std::size_t WideSpaceBefore(std::string_view text) {
+    for (const std::string_view space : WideSpaces) {
+        if (text.ends_with(space))
+            return space.size();
+    }
+    return 0;
+}
+
+// Blanks, tabs and line breaks: a cell copied from a spreadsheet arrives with
+// a line break after it.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool IsDigit(char c) {
@@ -22,11 +48,104 @@ bool IsDigit(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    for (;;) {
+        if (!text.empty() && IsBlank(text.front()))
+            text.remove_prefix(1);
+        else if (const std::size_t space = WideSpaceAt(text))
+            text.remove_prefix(space);
+        else
+            break;
+    }
+    for (;;) {
+        if (!text.empty() && IsBlank(text.back()))
+            text.remove_suffix(1);
+        else if (const std::size_t space = WideSpaceBefore(text))
+            text.remove_suffix(space);
+        else
+            break;
+    }
     return text;
+}
+
+// The digit grouping of a locale as far as it can be read without doubt. A
+// point or a comma between digits is a decimal separator to some readers and
+// a group separator to others ("1.000" is 1 or 1000), so grouping with either
+// is never read: the text is not a number. Any other separator (a no-break
+// space, an apostrophe) cannot be taken for a decimal separator.
+class Grouping {
+public:
+    explicit Grouping(const NumberSymbols& symbols)
+        : separator_(symbols.groupSeparator)
+        , readable_(!separator_.empty() && separator_ != "." && separator_ != "," &&
+                    separator_ != symbols.decimalSeparator)
+        , wide_(WideSpaceAt(separator_) == separator_.size() && !separator_.empty()) {}
+
+    // The length of the group separator that `text` starts with, or 0. A
+    // locale that groups with one kind of no-break or thin space gets the
+    // others as well: they look alike, and a paste may bring any of them.
+    [[nodiscard]] std::size_t SeparatorAt(std::string_view text) const {
+        if (!readable_)
+            return 0;
+        if (wide_)
+            return WideSpaceAt(text);
+        return text.starts_with(separator_) ? separator_.size() : 0;
+    }
+
+private:
+    std::string_view separator_;
+    bool readable_;
+    bool wide_;
+};
+
+constexpr std::size_t GroupDigits = 3;
+
+// The number in the form from_chars reads: the locale's grouping taken out
+// and its decimal separator turned into a point. Digit groups are read only
+// in the whole part, the first of one to three digits and every further one
+// of exactly three. Empty when the text breaks the locale's way of writing a
+// number, for instance a point under a locale whose decimal separator is a
+// comma.
+std::optional<std::string> PlainNumber(std::string_view number, const NumberSymbols& symbols) {
+    const Grouping grouping(symbols);
+    std::string plain;
+    plain.reserve(number.size());
+
+    std::size_t digitsInGroup = 0;
+    bool grouped = false;
+    while (!number.empty()) {
+        if (IsDigit(number.front())) {
+            plain += number.front();
+            ++digitsInGroup;
+            number.remove_prefix(1);
+        } else if (const std::size_t separator = grouping.SeparatorAt(number)) {
+            const bool groupComplete = grouped ? digitsInGroup == GroupDigits
+                                               : digitsInGroup >= 1 && digitsInGroup <= GroupDigits;
+            if (!groupComplete)
+                return std::nullopt;
+            grouped = true;
+            digitsInGroup = 0;
+            number.remove_prefix(separator);
+        } else {
+            break;
+        }
+    }
+    if (grouped && digitsInGroup != GroupDigits)
+        return std::nullopt;
+
+    const std::string_view decimal = symbols.decimalSeparator;
+    if (!decimal.empty() && number.starts_with(decimal)) {
+        plain += '.';
+        number.remove_prefix(decimal.size());
+    }
+    // Only fraction digits and an exponent may follow; from_chars checks
+    // their order.
+    const bool rest = std::all_of(number.begin(), number.end(), [](char c) {
+        return IsDigit(c) || c == 'e' || c == 'E' || c == '+' || c == '-';
+    });
+    if (!rest)
+        return std::nullopt;
+    plain.append(number);
+    return plain;
 }
 
 // The exponent of a number text as from_chars reads and to_chars writes it
@@ -90,26 +209,33 @@ std::string SpelledOut(std::string_view mantissa, int exponent) {
 
 } // namespace
 
-ParsedNumber ParseNumber(std::string_view text) {
+ParsedNumber ParseNumber(std::string_view text, const NumberSymbols& symbols) {
     std::string_view number = TrimBlanks(text);
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
         negative = number.front() == '-';
         number.remove_prefix(1);
+    } else if (!symbols.minusSign.empty() && number.starts_with(symbols.minusSign)) {
+        negative = true;
+        number.remove_prefix(symbols.minusSign.size());
     }
+    const std::optional<std::string> plainNumber = PlainNumber(number, symbols);
+    if (!plainNumber)
+        return {};
+    const std::string_view plain = *plainNumber;
     // Only digits or a point may open the number itself: this keeps out a
-    // second sign, "inf" and "nan", which from_chars would otherwise take.
-    if (number.empty() || !(IsDigit(number.front()) || number.front() == '.'))
+    // second sign, which from_chars would otherwise take.
+    if (plain.empty() || !(IsDigit(plain.front()) || plain.front() == '.'))
         return {};
 
     double magnitude = 0.0;
-    const char* const last = number.data() + number.size();
+    const char* const last = plain.data() + plain.size();
     const std::from_chars_result read =
-        std::from_chars(number.data(), last, magnitude, std::chars_format::general);
+        std::from_chars(plain.data(), last, magnitude, std::chars_format::general);
     if (read.ptr != last)
         return {};
     if (read.ec == std::errc::result_out_of_range) {
-        if (OutOfRangeIsTooLarge(number))
+        if (OutOfRangeIsTooLarge(plain))
             return {ParseStatus::TooLarge, 0.0};
         magnitude = 0.0;
     } else if (read.ec != std::errc{}) {

@@ -4,9 +4,20 @@
 #include <string_view>
 
 // The number forms of the calculation: reading an entry, rounding the angle
-// to hundredths and writing it. None of them looks at the process locale: a
-// technician's decimal-comma desktop must give the same lines.
+// to hundredths and writing it. None of them looks at the process locale:
+// reading follows the NumberSymbols it is given, and the angle is always
+// written with a point.
 namespace calc {
+
+// How the user's locale writes a number, each symbol as UTF-8. The default is
+// the C locale's: a point and no digit grouping.
+struct NumberSymbols {
+    std::string decimalSeparator = ".";
+    // Empty when the locale groups no digits.
+    std::string groupSeparator;
+    // The locale's own minus sign; '-' is always read too.
+    std::string minusSign = "-";
+};
 
 enum class ParseStatus { Ok, NotANumber, TooLarge };
 
@@ -18,7 +29,7 @@ struct ParsedNumber {
 // Reads one entry by the number syntax and range rule documented at
 // BacklashCalculation::Calculate: a number too small for a double reads as
 // zero, one too large is TooLarge.
-ParsedNumber ParseNumber(std::string_view text);
+ParsedNumber ParseNumber(std::string_view text, const NumberSymbols& symbols = {});
 
 // The nearest whole number of hundredths, a tie going to the even one
 // (0.125 gives 0.12, 0.135 gives 0.14). Infinite when the hundredths are

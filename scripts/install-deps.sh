@@ -18,7 +18,9 @@ packages=(
   clang libclang-rt-14-dev
   # bench/: the start-up probe watches and drives the X server
   libx11-dev libxtst-dev libxdamage-dev
-  # a decimal-comma locale, to show the numbers do not follow it
+  # the locales whose ways of writing numbers the tests and a manual check
+  # go through: English, German (decimal comma), French (no-break space
+  # grouping)
   locales
   # fonts with Arial/Helvetica metrics, so the laid-out captions fit
   fonts-liberation2 fontconfig
@@ -51,8 +53,13 @@ if ((${#missing[@]} > 0)); then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  echo "Generating the de_DE.UTF-8 locale"
-  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+for name in en_US de_DE fr_FR; do
+  if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$"; then
+    echo "Generating the ${name}.UTF-8 locale"
+    "${sudo_cmd[@]}" sed -i "s/^# *\(${name}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    generate=1
+  fi
+done
+if [[ -n ${generate:-} ]]; then
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

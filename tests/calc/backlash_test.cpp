@@ -51,14 +51,21 @@ void PrintTo(const Measurement& m, std::ostream* out) {
 
 class WorkedExample : public testing::TestWithParam<Measurement> {};
 
+// The C locale's symbols and the English ones read the same.
+const calc::NumberSymbols CSymbols;
+const calc::NumberSymbols EnglishSymbols{".", ",", "-"};
+
 TEST_P(WorkedExample, GivesTheAngleAndVerdictAndLeavesTheThirdLine) {
     const Measurement& m = GetParam();
-    BacklashCalculation calculation;
-    calculation.SetDeflectionUnit(m.deflectionUnit);
-    calculation.SetDistanceUnit(m.distanceUnit);
-    const ResultLines result = calculation.Calculate(m.deflection, m.distance);
-    EXPECT_EQ(result, Lines(m.firstLine, m.verdict));
-    EXPECT_EQ(calculation.ErrorCode(), "");
+    for (const calc::NumberSymbols& symbols : {CSymbols, EnglishSymbols}) {
+        SCOPED_TRACE("grouping \"" + symbols.groupSeparator + "\"");
+        BacklashCalculation calculation(symbols);
+        calculation.SetDeflectionUnit(m.deflectionUnit);
+        calculation.SetDistanceUnit(m.distanceUnit);
+        const ResultLines result = calculation.Calculate(m.deflection, m.distance);
+        EXPECT_EQ(result, Lines(m.firstLine, m.verdict));
+        EXPECT_EQ(calculation.ErrorCode(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,14 +115,17 @@ class CalculationError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(CalculationError, ReportsTheFirstFaultInOrder) {
     const ErrorCase& c = GetParam();
-    BacklashCalculation calculation;
-    if (c.deflectionUnit)
-        calculation.SetDeflectionUnit(*c.deflectionUnit);
-    if (c.distanceUnit)
-        calculation.SetDistanceUnit(*c.distanceUnit);
-    const ResultLines result = calculation.Calculate(c.deflection, c.distance);
-    EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(calculation.ErrorCode(), c.errorCode);
+    for (const calc::NumberSymbols& symbols : {CSymbols, EnglishSymbols}) {
+        SCOPED_TRACE("grouping \"" + symbols.groupSeparator + "\"");
+        BacklashCalculation calculation(symbols);
+        if (c.deflectionUnit)
+            calculation.SetDeflectionUnit(*c.deflectionUnit);
+        if (c.distanceUnit)
+            calculation.SetDistanceUnit(*c.distanceUnit);
+        const ResultLines result = calculation.Calculate(c.deflection, c.distance);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(calculation.ErrorCode(), c.errorCode);
+    }
 }
 
 const ResultLines Er1 = Lines("ERROR 17", "NO DEFECTION VALUE GIVEN", ClickClear);
@@ -260,5 +270,52 @@ TEST_F(DecimalCommaLocale, ReadsAndWritesWithAPoint) {
     EXPECT_EQ(calculation.Calculate("0,01", "100"), Mismatch);
     EXPECT_EQ(calculation.Calculate("-0.05", "100"), Lines("-1.72 arc min", Good));
 }
+
+// A German technician's entries, and one who groups with a no-break space:
+// each reads as the locale writes it or is refused, and the angle keeps its
+// point.
+struct LocaleEntry {
+    const char* name;
+    calc::NumberSymbols symbols;
+    const char* deflection;
+    const char* distance;
+    ResultLines expected;
+};
+
+void PrintTo(const LocaleEntry& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EntriesUnderLocale : public testing::TestWithParam<LocaleEntry> {};
+
+TEST_P(EntriesUnderLocale, ReadAsTheLocaleWritesThemOrMismatch) {
+    const LocaleEntry& c = GetParam();
+    BacklashCalculation calculation(c.symbols);
+    calculation.SetDeflectionUnit(Mm);
+    calculation.SetDistanceUnit(Mm);
+    EXPECT_EQ(calculation.Calculate(c.deflection, c.distance), c.expected);
+}
+
+const calc::NumberSymbols German{",", ".", "-"};
+const calc::NumberSymbols French{",", "\u202F", "-"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, EntriesUnderLocale,
+    testing::Values(
+        LocaleEntry{"GermanDecimalComma", German, "0,01", "100", Lines("0.34 arc min", Good)},
+        // 1.000 is a thousand to a German reader and 1 to the program of
+        // old: neither is guessed.
+        LocaleEntry{"GermanPointGrouping", German, "0,01", "1.000", Mismatch},
+        LocaleEntry{"GermanThousand", German, "0,01", "1000", Lines("0.03 arc min", Good)},
+        LocaleEntry{"GermanDecimalPoint", German, "0.01", "100", Mismatch},
+        LocaleEntry{"GermanNegative", German, "-0,05", "100", Lines("-1.72 arc min", Good)},
+        LocaleEntry{"FrenchGrouping", French, "0,01", "1\u202F000", Lines("0.03 arc min", Good)},
+        LocaleEntry{"FrenchPastedCell", French, "0,1\r\n", "1\u00A0000\n",
+                    Lines("0.34 arc min", Good)},
+        LocaleEntry{"EnglishPastedCell", EnglishSymbols, "0.01\n", "\u00A0100\u00A0",
+                    Lines("0.34 arc min", Good)},
+        LocaleEntry{"EnglishNoBreakGrouping", EnglishSymbols, "0.01", "1\u00A0000", Mismatch},
+        LocaleEntry{"CNoBreakGrouping", CSymbols, "0.01", "1\u202F000", Mismatch}),
+    [](const testing::TestParamInfo<LocaleEntry>& info) { return std::string(info.param.name); });
 
 } // namespace

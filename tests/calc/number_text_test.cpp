@@ -4,6 +4,7 @@
 
 #include <iomanip>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -133,5 +134,88 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundToHundredthsTest,
                                          // Hundredths beyond the largest double cannot be rounded.
                                          Rounded{std::numeric_limits<double>::max(),
                                                  std::numeric_limits<double>::infinity()}));
+
+} // namespace
+
+namespace {
+
+// How the locales of the table write numbers, as Qt's locale data gives them.
+struct Locale {
+    const char* name;
+    calc::NumberSymbols symbols;
+};
+
+const Locale C{"C", {".", "", "-"}};
+const Locale EnUs{"en_US", {".", ",", "-"}};
+const Locale DeDe{"de_DE", {",", ".", "-"}};
+// Groups with a narrow no-break space.
+const Locale FrFr{"fr_FR", {",", "\u202F", "-"}};
+// Groups with a no-break space and writes a minus sign of its own.
+const Locale SvSe{"sv_SE", {",", "\u00A0", "\u2212"}};
+
+struct LocaleReading {
+    const Locale* locale;
+    const char* text;
+    std::optional<double> number; // none: not a number
+};
+
+void PrintTo(const LocaleReading& row, std::ostream* out) {
+    *out << row.locale->name << " \"" << row.text << "\"";
+}
+
+class ReadingUnderLocale : public testing::TestWithParam<LocaleReading> {};
+
+TEST_P(ReadingUnderLocale, ReadsAsTheLocaleWritesOrRefuses) {
+    const LocaleReading& row = GetParam();
+    const calc::ParsedNumber parsed = calc::ParseNumber(row.text, row.locale->symbols);
+    if (row.number) {
+        ASSERT_EQ(parsed.status, calc::ParseStatus::Ok);
+        EXPECT_EQ(parsed.value, *row.number);
+    } else {
+        EXPECT_EQ(parsed.status, calc::ParseStatus::NotANumber) << "read as " << parsed.value;
+    }
+}
+
+constexpr std::optional<double> Refused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ReadingUnderLocale,
+    testing::Values(
+        // C and English: a point, and no grouping read.
+        LocaleReading{&C, "0.01", 0.01}, LocaleReading{&C, "0,01", Refused},
+        LocaleReading{&C, "1.000", 1.0}, LocaleReading{&C, "1,000", Refused},
+        LocaleReading{&C, "1\u00A0000", Refused}, LocaleReading{&C, "1\u202F000", Refused},
+        LocaleReading{&EnUs, "0.01", 0.01}, LocaleReading{&EnUs, "12.500", 12.5},
+        LocaleReading{&EnUs, "0,01", Refused}, LocaleReading{&EnUs, "1,000", Refused},
+        LocaleReading{&EnUs, "1\u00A0000", Refused}, LocaleReading{&EnUs, "\u22121", Refused},
+        // A pasted cell: line breaks and no-break spaces around count as blanks.
+        LocaleReading{&C, "0.01\r\n", 0.01}, LocaleReading{&C, "\n-0.05\n", -0.05},
+        LocaleReading{&EnUs, "\u00A00.01\u202F", 0.01}, LocaleReading{&C, "0.\n01", Refused},
+        // German: a decimal comma; grouping with a point is never read,
+        // neither as 1000 nor as 1.
+        LocaleReading{&DeDe, "0,01", 0.01}, LocaleReading{&DeDe, ",5", 0.5},
+        LocaleReading{&DeDe, "-0,05", -0.05}, LocaleReading{&DeDe, "1,000", 1.0},
+        LocaleReading{&DeDe, "1,5e2", 150.0}, LocaleReading{&DeDe, "0,01\n", 0.01},
+        LocaleReading{&DeDe, "1.000", Refused}, LocaleReading{&DeDe, "12.500", Refused},
+        LocaleReading{&DeDe, "1.000,5", Refused}, LocaleReading{&DeDe, "0.01", Refused},
+        LocaleReading{&DeDe, "1\u00A0000", Refused}, LocaleReading{&DeDe, "1,0,0", Refused},
+        // French: grouping with a narrow no-break space, read in threes in
+        // the whole part; the other no-break and thin spaces look the same.
+        LocaleReading{&FrFr, "0,01", 0.01}, LocaleReading{&FrFr, "1\u202F000", 1000.0},
+        LocaleReading{&FrFr, "1\u00A0000", 1000.0}, LocaleReading{&FrFr, "1\u2009000,5", 1000.5},
+        LocaleReading{&FrFr, "12\u202F345\u202F678", 12345678.0},
+        LocaleReading{&FrFr, "\u202F1\u202F000\u202F\n", 1000.0},
+        LocaleReading{&FrFr, "1\u202F000e3", 1e6}, LocaleReading{&FrFr, "0.01", Refused},
+        LocaleReading{&FrFr, "1 000", Refused}, LocaleReading{&FrFr, "1\u202F00", Refused},
+        LocaleReading{&FrFr, "1\u202F0000", Refused},
+        LocaleReading{&FrFr, "1\u202F00\u202F000", Refused},
+        LocaleReading{&FrFr, "1234\u202F567", Refused},
+        LocaleReading{&FrFr, "1\u202F\u202F000", Refused},
+        LocaleReading{&FrFr, "0,000\u202F5", Refused},
+        LocaleReading{&FrFr, "1e1\u202F000", Refused}, LocaleReading{&FrFr, "-\u202F1", Refused},
+        // Swedish: its own minus sign as well as '-'.
+        LocaleReading{&SvSe, "\u22120,05", -0.05}, LocaleReading{&SvSe, "-0,05", -0.05},
+        LocaleReading{&SvSe, "1\u00A0000", 1000.0}, LocaleReading{&SvSe, "1\u202F000", 1000.0},
+        LocaleReading{&SvSe, "\u2212-1", Refused}, LocaleReading{&SvSe, "1.5", Refused}));
 
 } // namespace
