@@ -27,7 +27,7 @@ test: build
 sanitize: deps
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
 
-# Fuzzes the calculation until stopped.
+# A fuzz campaign of 10^8 executions of the calculation (RUNS=... for another count).
 fuzz: deps
 	JOBS=$(JOBS) bash scripts/fuzz.sh
 

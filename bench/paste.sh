@@ -5,7 +5,8 @@
 # main thread's CPU while the window then just sits there with the focus in
 # the entry, the time of Calculate and Clear, and the resident memory; then
 # whether memory stays flat over 400 rounds of a 40,000-character paste,
-# Calculate and Clear. The window runs under a private Xvfb, as on a desktop.
+# Calculate and Clear, and over editing without Clear: 200 times select-all
+# and a paste of 40,000 digits, and five 10 MB pastes over each other. The window runs under a private Xvfb, as on a desktop.
 #
 #   bench/paste.sh [RUNS]     RUNS of each size (default 3); prints medians
 #
@@ -55,3 +56,11 @@ echo
 echo "400 x (paste 40,000 digits, Calculate, Clear):" \
   "RSS $(mib "$(median start_rss_kb <<<"$line")") -> $(mib "$(median rss_kb <<<"$line")") MiB," \
   "undo available after Clear: $(median undo <<<"$line")"
+
+for over in "200 40000" "5 10000000"; do
+  line=$(timeout 1200 "$probe" over $over 2>>"$scratch/probe.log" || echo failed)
+  read -r count chars <<<"$over"
+  echo "$count x (select all, paste $chars digits), then Clear:" \
+    "RSS $(mib "$(median start_rss_kb <<<"$line")") -> $(mib "$(median pasted_rss_kb <<<"$line")") MiB," \
+    "after Clear $(mib "$(median rss_kb <<<"$line")") MiB, peak $(mib "$(median peak_kb <<<"$line")") MiB"
+done

@@ -1,7 +1,9 @@
 #include "ui/unbounded_entry.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -23,6 +25,10 @@ constexpr qsizetype LongText = 10'000;
 // Characters laid out for the stretch on show: far more than the widest
 // entry shows at once.
 constexpr qsizetype StretchLength = 2'000;
+
+// The most characters a paste may bring in and take out together and still
+// go into the undo history, where each of them takes a step of its own.
+constexpr qsizetype UndoableEdit = 4'096;
 
 // QLineEdit's room between the edge of its text area and the text.
 constexpr int HorizontalMargin = 2;
@@ -245,6 +251,59 @@ void UnboundedEntry::mouseDoubleClickEvent(QMouseEvent* event) {
         setSelection(anchor_, static_cast<int>(end - start));
     }
     event->accept();
+}
+
+void UnboundedEntry::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection where it is released, as
+    // QLineEdit does on a desktop that has one.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(IsLong() ? PositionAt(event->position().toPoint())
+                                   : cursorPositionAt(event->position().toPoint()));
+        Paste(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void UnboundedEntry::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        Paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void UnboundedEntry::contextMenuEvent(QContextMenuEvent* event) {
+    // As QLineEdit shows its menu, but with its paste going through Paste;
+    // the standard menu names its actions.
+    QMenu* menu = createStandardContextMenu();
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void UnboundedEntry::Paste(QClipboard::Mode mode) {
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const qsizetype replaced = selectedText().size();
+    if (pasted.size() + replaced <= UndoableEdit) {
+        if (!pasted.isEmpty() || replaced > 0)
+            insert(pasted);
+        return;
+    }
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString edited = text();
+    edited.replace(start, replaced, pasted);
+    setText(edited); // forgets the undo history
+    edited.clear();
+    setCursorPosition(static_cast<int>(start + pasted.size()));
+    emit textEdited(text());
 }
 
 void UnboundedEntry::dragMoveEvent(QDragMoveEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <optional>
@@ -13,7 +14,11 @@ namespace ui {
 // keeps the program busy while it only sits there; this entry then draws only
 // the stretch of text around the caret, places clicks within that stretch,
 // and holds the caret steady while it has the focus. Editing, the clipboard,
-// undo and text() stay QLineEdit's own, on the whole text.
+// undo and text() stay QLineEdit's own, on the whole text, with one bound:
+// QLineEdit keeps a step of undo history for every character a paste brings
+// or replaces, so a paste of more than a few thousand characters replaces the
+// text afresh instead, forgetting the history. It cannot be undone, and the
+// history no longer grows with every paste over a long text.
 class UnboundedEntry final : public QLineEdit {
     Q_OBJECT
 
@@ -31,6 +36,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -44,6 +52,8 @@ private:
     [[nodiscard]] Stretch ShownStretch() const;
     [[nodiscard]] int PositionAt(const QPoint& point) const;
     void HoldCaretWhileLong();
+    // Pastes as QLineEdit does, within the bound on the undo history.
+    void Paste(QClipboard::Mode mode);
 
     // Index of the first character on show while the text is long.
     mutable qsizetype firstShown_ = 0;

@@ -5,6 +5,9 @@
 //   paste_probe repeat COUNT      pastes 40,000 digits into the deflection
 //                                 entry, calculates and clears,
 //                                 COUNT times over
+//   paste_probe over COUNT CHARS  selects all in the deflection entry and
+//                                 pastes CHARS digits over it, COUNT times,
+//                                 then clears
 //
 // Runs the real calculator window in this process, on whatever platform
 // QT_QPA_PLATFORM names, and prints one line of key=value pairs:
@@ -15,8 +18,9 @@
 //   clear_ms      a click on Clear until drawn
 //   rss_kb        resident memory after the paste (paste) or at the end (repeat)
 //   peak_kb       peak resident memory
-//   start_rss_kb  (repeat) resident memory before the first paste
+//   start_rss_kb  (repeat, over) resident memory before the first paste
 //   undo          (repeat) whether the entry can undo after the last Clear
+//   pasted_rss_kb (over) resident memory after the last paste, before Clear
 
 #include "calc/backlash.h"
 #include "platform/fonts.h"
@@ -173,6 +177,25 @@ int Repeat(int count) {
     return 0;
 }
 
+int PasteOver(int count, qsizetype characters) {
+    Window w;
+    QApplication::clipboard()->setText(Digits(characters));
+    Settle();
+    const long start = StatusKb("VmRSS");
+    w.deflection.setFocus(Qt::MouseFocusReason);
+    for (int i = 0; i < count; ++i) {
+        QTest::keyClick(&w.deflection, Qt::Key_A, Qt::ControlModifier);
+        w.Paste(w.deflection);
+        Settle();
+    }
+    const long pasted = StatusKb("VmRSS");
+    w.Click("Command2");
+    Settle();
+    std::printf("start_rss_kb=%ld pasted_rss_kb=%ld rss_kb=%ld peak_kb=%ld\n", start, pasted,
+                StatusKb("VmRSS"), StatusKb("VmHWM"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -186,6 +209,8 @@ int main(int argc, char* argv[]) {
         return PasteMegabytes(args[2].toDouble(), idleMs);
     if (args.size() == 3 && args[1] == QStringLiteral("repeat"))
         return Repeat(args[2].toInt());
-    std::fprintf(stderr, "usage: paste_probe paste MEGABYTES | repeat COUNT\n");
+    if (args.size() == 4 && args[1] == QStringLiteral("over"))
+        return PasteOver(args[2].toInt(), args[3].toLongLong());
+    std::fprintf(stderr, "usage: paste_probe paste MEGABYTES | repeat COUNT | over COUNT CHARS\n");
     return 1;
 }
