@@ -40,10 +40,12 @@ std::vector<Action> ReadScript(std::span<const std::uint8_t> data) {
     while (!reader.AtEnd()) {
         const char op = reader.Next();
         Action action;
-        if (op == 'D' || op == 'S') {
+        if (op == 'D' || op == 'S' || op == 'L') {
             if (reader.AtEnd())
                 break;
-            action.kind = op == 'D' ? Action::Kind::DeflectionUnit : Action::Kind::DistanceUnit;
+            action.kind = op == 'D'   ? Action::Kind::DeflectionUnit
+                          : op == 'S' ? Action::Kind::DistanceUnit
+                                      : Action::Kind::Locale;
             action.unitCode = static_cast<unsigned char>(reader.Next()) - '0';
         } else if (op == 'C') {
             action.kind = Action::Kind::Calculate;

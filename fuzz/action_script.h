@@ -15,15 +15,20 @@
 //                   newline or to the end, and '\' takes the byte after it
 //                   literally ("\\\n" puts a newline into a text)
 //   X               Clear()
+//   L<c>            the locale whose way of writing numbers the calculation
+//                   reads for the whole script, by the first L: "L0" C,
+//                   "L1" English, "L2" German, "L3" French, "L4" Swedish;
+//                   any other byte gives C
 //
 // Every other byte (blanks, line breaks between actions) is skipped, so any
 // byte string is a valid script.
 namespace fuzz {
 
 struct Action {
-    enum class Kind { DeflectionUnit, DistanceUnit, Calculate, Clear };
+    enum class Kind { DeflectionUnit, DistanceUnit, Calculate, Clear, Locale };
     Kind kind = Kind::Clear;
-    int unitCode = 0;
+    int unitCode = 0; // also the locale's number
+
     std::string deflection;
     std::string distance;
 };

@@ -5,12 +5,14 @@
 #include "fuzz/action_script.h"
 #include "fuzz/result_checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,12 +21,35 @@ namespace {
     std::abort();
 }
 
+// How the locales a script can choose write numbers.
+calc::NumberSymbols SymbolsOfLocale(int locale) {
+    switch (locale) {
+    case 1:
+        return {".", ",", "-"};
+    case 2:
+        return {",", ".", "-"};
+    case 3:
+        return {",", "\u202F", "-"};
+    case 4:
+        return {",", "\u00A0", "\u2212"};
+    default:
+        return {};
+    }
+}
+
 void Run(std::span<const std::uint8_t> data, std::size_t& step) {
-    calc::BacklashCalculation calculation;
+    const std::vector<fuzz::Action> script = fuzz::ReadScript(data);
+    const auto locale = std::find_if(script.begin(), script.end(), [](const fuzz::Action& action) {
+        return action.kind == fuzz::Action::Kind::Locale;
+    });
+    calc::BacklashCalculation calculation(
+        SymbolsOfLocale(locale == script.end() ? 0 : locale->unitCode));
     fuzz::ResultChecker checker;
-    for (const fuzz::Action& action : fuzz::ReadScript(data)) {
+    for (const fuzz::Action& action : script) {
         ++step;
         switch (action.kind) {
+        case fuzz::Action::Kind::Locale:
+            break;
         case fuzz::Action::Kind::DeflectionUnit:
             calculation.SetDeflectionUnit(static_cast<calc::UnitCode>(action.unitCode));
             checker.DeflectionUnitSet(action.unitCode);
