@@ -4,11 +4,13 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
+#include "platform/window_system.h"
 #include "ui/main_windows.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    platform::PreferX11OverWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::Version));

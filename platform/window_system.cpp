@@ -1,0 +1,14 @@
+#include "platform/window_system.h"
+
+#include <QtGlobal>
+
+namespace platform {
+
+void PreferX11OverWayland() {
+    // Qt tries the names in order and takes the first that starts; a
+    // -platform argument still wins over the variable.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+} // namespace platform
