@@ -1,5 +1,6 @@
 #include "platform/window_system.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace platform {
@@ -8,7 +9,7 @@ void PreferX11OverWayland() {
     // Qt tries the names in order and takes the first that starts; a
     // -platform argument still wins over the variable.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
 }
 
 } // namespace platform

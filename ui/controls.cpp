@@ -31,11 +31,30 @@ protected:
     }
 };
 
+// Qt draws its own title bars on a Wayland desktop that leaves them to the
+// programs, and those offer maximize whatever the window's flags say; a
+// window without a maximize button takes back such a maximize at once.
+class RefuseMaximize final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->windowState() & Qt::WindowMaximized)
+                window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void UseFixedSizeTitleBar(QWidget& window) {
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window.installEventFilter(new RefuseMaximize(&window));
 }
 
 void PressOnEnterWhenFocused(QPushButton& button) {

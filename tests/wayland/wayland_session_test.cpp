@@ -1,0 +1,153 @@
+// The program's windows on a Wayland desktop with no X server: run by
+// weston-session.sh under a headless Weston of its own, with DISPLAY unset.
+// The window system is chosen as main() chooses it; the printer is the real
+// one, pointed at the private scheduler of the printing tests.
+
+#include "calc/backlash.h"
+#include "platform/printer.h"
+#include "platform/window_system.h"
+#include "tests/printing/scoped_environment.h"
+#include "tests/support/fake_adapters.h"
+#include "tests/support/find_control.h"
+#include "tests/support/qt_test_main.h"
+#include "ui/main_windows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QWindow>
+
+#include <optional>
+
+namespace {
+
+// The PDF printer converts through PostScript and back: a few seconds, more
+// on a busy machine.
+constexpr int PrintoutWaitMs = 120'000;
+
+QString ReadStateFile(const QDir& state, const QString& name) {
+    QFile file(state.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+} // namespace
+
+class WaylandSessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsItsThreeWindows();
+    void calculates();
+    void windowsWithoutMaximizeStayAsLaidOut();
+    void printsTheHelpWindow();
+    void cleanupTestCase() { windows_.reset(); }
+
+private:
+    QWidget& Calculator() { return windows_->Calculator(); }
+    template <class T = QWidget> T* Control(const char* name) {
+        return FindControl<T>(&Calculator(), QString::fromLatin1(name));
+    }
+
+    calc::BacklashCalculation calculation_;
+    std::optional<platform::PluginPrinter> printer_;
+    RecordingMessageBox messageBox_;
+    CountingProgram program_;
+    std::optional<ui::MainWindows> windows_;
+};
+
+void WaylandSessionTest::initTestCase() {
+    QVERIFY2(qEnvironmentVariableIsEmpty("DISPLAY"), "an X server is at hand");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    printer_.emplace();
+    windows_.emplace(calculation_, ui::Adapters{*printer_, messageBox_, program_});
+}
+
+void WaylandSessionTest::showsItsThreeWindows() {
+    windows_->Start();
+    QVERIFY(QTest::qWaitForWindowExposed(&Calculator()));
+    Control<QAction>("mnucontents")->trigger();
+    Control<QAction>("mnuabout")->trigger();
+    QWidget* help = windows_->Help().Loaded();
+    QWidget* about = windows_->About().Loaded();
+    QVERIFY(help && about);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QCOMPARE(Calculator().windowTitle(), QStringLiteral("Halvorne, LLC"));
+    QCOMPARE(help->windowTitle(), QStringLiteral("SKARVEL HELP FILE"));
+    QCOMPARE(about->windowTitle(), QStringLiteral("Halvorne, LLC"));
+}
+
+void WaylandSessionTest::calculates() {
+    QTest::keyClicks(Control<QLineEdit>("Text1"), QStringLiteral("0.01"));
+    QTest::mouseClick(Control<QRadioButton>("Option3"), Qt::LeftButton);
+    QTest::keyClicks(Control<QLineEdit>("Text2"), QStringLiteral("100"));
+    QTest::mouseClick(Control<QRadioButton>("Option6"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(Control<QLabel>("Label1")->text(), QStringLiteral("0.34 arc min"));
+    QCOMPARE(Control<QLabel>("Label2")->text(), QStringLiteral("The Drive is Good"));
+}
+
+// Qt's own title bar here has a maximize button whatever the window asks
+// for; pressing it asks the compositor to maximize the window.
+void WaylandSessionTest::windowsWithoutMaximizeStayAsLaidOut() {
+    for (QWidget* window : {&Calculator(), static_cast<QWidget*>(windows_->About().Loaded())}) {
+        const QSize laidOut = window->size();
+        window->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QTRY_COMPARE(window->windowState(), Qt::WindowNoState);
+        // The compositor's answer to the maximize comes back, and then the
+        // answer to taking it back: the window ends at its laid-out size.
+        QTest::qWait(500);
+        QCOMPARE(window->windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window->size(), laidOut);
+    }
+}
+
+void WaylandSessionTest::printsTheHelpWindow() {
+    const QByteArray stateDir = qgetenv("SKARVEL_CUPS_STATE");
+    if (stateDir.isEmpty())
+        QSKIP("no private scheduler: run through ctest, whose fixture starts one");
+    const QDir state(QString::fromLocal8Bit(stateDir));
+    if (const QString reason = ReadStateFile(state, QStringLiteral("skip")); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    const QDir output(ReadStateFile(state, QStringLiteral("output")));
+    const QString server = ReadStateFile(state, QStringLiteral("server"));
+    QVERIFY2(!server.isEmpty() && output.exists(), "the scheduler's fixture left no state");
+    const ScopedEnvironment scheduler("CUPS_SERVER", server.toLocal8Bit());
+
+    const QStringList pdfs{QStringLiteral("*.pdf")};
+    const QStringList listedBefore = output.entryList(pdfs, QDir::Files);
+    const QSet<QString> before(listedBefore.cbegin(), listedBefore.cend());
+    QWidget* help = windows_->Help().Loaded();
+    QTest::mouseClick(FindControl<QPushButton>(help, QStringLiteral("Command2")), Qt::LeftButton);
+    QCOMPARE(messageBox_.Messages().size(), 0);
+    QStringList printed;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            printed.clear();
+            for (const QString& pdf : output.entryList(pdfs, QDir::Files)) {
+                if (!before.contains(pdf))
+                    printed << output.filePath(pdf);
+            }
+            return printed.size() == 1 && QFile(printed.front()).size() > 0;
+        }(),
+        PrintoutWaitMs);
+    QFile::remove(printed.front());
+}
+
+int main(int argc, char* argv[]) {
+    platform::PreferX11OverWayland();
+    WaylandSessionTest test;
+    return RunWindowTest(argc, argv, test);
+}
+
+#include "wayland_session_test.moc"
