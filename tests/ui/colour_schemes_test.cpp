@@ -89,8 +89,8 @@ Shown ReadControl(const QWidget& control) {
 Shown ReadOptionCircle(const QRadioButton& option) {
     QStyleOptionButton style;
     style.initFrom(&option);
-    const QRect circle = option.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style,
-                                                        &option);
+    const QRect circle =
+        option.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, &option);
     const QImage image = Grabbed(option);
     const qreal ratio = image.devicePixelRatio();
     return Read(image, QRect((circle.topLeft().toPointF() * ratio).toPoint(),
@@ -103,23 +103,27 @@ QPalette Scheme(const QColor& window, const QColor& text, const QColor& base,
                      text, text, base, window);
     palette.setColor(QPalette::Highlight, highlight);
     palette.setColor(QPalette::HighlightedText, highlightedText);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, window.lightness() < 128
-                                                                   ? text.darker(160)
-                                                                   : text.lighter(160));
     return palette;
 }
 
 // The colours Qt's GTK platform theme gives a window with Adwaita's dark
-// scheme, and the two high-contrast schemes of the common desktops.
+// scheme (GTK_THEME=Adwaita:dark), and the two high-contrast schemes of the common desktops.
 QPalette DarkScheme() {
-    return Scheme(QColor(53, 53, 53), QColor(238, 238, 236), QColor(45, 45, 45),
-                  QColor(21, 83, 158), QColor(255, 255, 255));
+    return Scheme(QColor(50, 50, 50), QColor(238, 238, 238), QColor(36, 36, 36),
+                  QColor(48, 140, 198), QColor(255, 255, 255));
 }
 QPalette HighContrastBlack() {
     return Scheme(Qt::black, Qt::white, Qt::black, QColor(26, 235, 255), Qt::black);
 }
 QPalette HighContrastWhite() {
     return Scheme(Qt::white, Qt::black, Qt::white, QColor(55, 0, 110), Qt::white);
+}
+// A light window with dark entries and lists, as some desktop schemes have.
+QPalette LightWithDarkEntries() {
+    QPalette palette = Scheme(QColor(239, 239, 239), Qt::black, QColor(36, 36, 36),
+                              QColor(48, 140, 198), Qt::white);
+    palette.setColor(QPalette::Text, QColor(238, 238, 238));
+    return palette;
 }
 
 enum class SchemeSet { BeforeTheWindowsOpen, WhileTheyAreOpen };
@@ -172,7 +176,8 @@ void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
     const struct {
         const char* line;
         QColor colour;
-    } lines[] = {{"Label1", QColor(0, 0, 255)}, {"Label2", QColor(0, 0, 192)},
+    } lines[] = {{"Label1", QColor(0, 0, 255)},
+                 {"Label2", QColor(0, 0, 192)},
                  {"Label3", QColor(0, 0, 128)}};
     for (const auto& [line, colour] : lines) {
         const Shown shown = ReadControl(*Calculator(line));
@@ -198,7 +203,8 @@ void ColourSchemesTest::everyTextStaysLegible_data() {
     } schemes[] = {{"default", QApplication::palette()},
                    {"dark", DarkScheme()},
                    {"high contrast black", HighContrastBlack()},
-                   {"high contrast white", HighContrastWhite()}};
+                   {"high contrast white", HighContrastWhite()},
+                   {"light with dark entries", LightWithDarkEntries()}};
     for (const auto& [name, palette] : schemes) {
         QTest::addRow("%s, set before the windows open", name)
             << palette << SchemeSet::BeforeTheWindowsOpen;
@@ -213,7 +219,8 @@ void ColourSchemesTest::everyTextStaysLegible() {
 
     // The circle of an unchosen option stands out from its frame at least as
     // much as it does on the default palette.
-    const double circleOnDefault = ReadOptionCircle(*Calculator<QRadioButton>("Option1")).contrast();
+    const double circleOnDefault =
+        ReadOptionCircle(*Calculator<QRadioButton>("Option1")).contrast();
 
     if (when == SchemeSet::BeforeTheWindowsOpen) {
         QApplication::setPalette(scheme);

@@ -4,6 +4,7 @@
 // one, pointed at the private scheduler of the printing tests.
 
 #include "calc/backlash.h"
+#include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/window_system.h"
 #include "tests/printing/scoped_environment.h"
@@ -13,15 +14,20 @@
 #include "ui/main_windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <optional>
@@ -50,6 +56,7 @@ private slots:
     void calculates();
     void windowsWithoutMaximizeStayAsLaidOut();
     void printsTheHelpWindow();
+    void theMessageBoxShowsItsWholeTitle();
     void cleanupTestCase() { windows_.reset(); }
 
 private:
@@ -142,6 +149,38 @@ void WaylandSessionTest::printsTheHelpWindow() {
         }(),
         PrintoutWaitMs);
     QFile::remove(printed.front());
+}
+
+// Qt's own title bar here is the window's width and 3 pixels more on either
+// side; it centres the title over that whole width, in a 14-pixel font, and
+// cuts it 77 pixels short of the right end, where its three buttons are.
+void WaylandSessionTest::theMessageBoxShowsItsWholeTitle() {
+    const QString title = QStringLiteral("printer error");
+    QFont titleFont;
+    titleFont.setPixelSize(14);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+
+    int boxWidth = 0;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        boxWidth = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start();
+    platform::ModalMessageBox().Show(QStringLiteral("printer no found-check printer set-up"),
+                                     title);
+    answer.stop();
+
+    const int barWidth = boxWidth + 2 * 3;
+    const int titleRight = barWidth / 2 + (titleWidth + 1) / 2;
+    QVERIFY2(
+        titleRight <= barWidth - 77,
+        qPrintable(
+            QStringLiteral("a box %1 wide cuts a title %2 wide").arg(boxWidth).arg(titleWidth)));
 }
 
 int main(int argc, char* argv[]) {
