@@ -30,8 +30,9 @@ double Luminance(const QColor& colour) {
 }
 
 double Contrast(const QColor& one, const QColor& other) {
-    const auto [darker, lighter] = std::minmax(Luminance(one), Luminance(other));
-    return (lighter + 0.05) / (darker + 0.05);
+    const double first = Luminance(one);
+    const double second = Luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 // What a part of a window shows: the colour most of its pixels have (the
@@ -228,8 +229,11 @@ void ColourSchemesTest::everyTextStaysLegible() {
     }
     FillResultLines();
     QWidget* help = OpenHelp();
-    if (when == SchemeSet::WhileTheyAreOpen)
+    if (when == SchemeSet::WhileTheyAreOpen) {
         QApplication::setPalette(scheme);
+        // Qt hands the new palette to the open windows through posted events.
+        QCoreApplication::processEvents();
+    }
 
     constexpr double Large = 3.0;
     constexpr double Normal = 4.5;
