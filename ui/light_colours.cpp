@@ -3,11 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
-
-#include <memory>
 
 namespace ui {
 namespace {
@@ -19,14 +15,32 @@ bool IsDark(const QPalette& palette) {
            palette.color(QPalette::WindowText).lightness();
 }
 
-// Fusion's own palette is the light one the windows are laid out with, and
-// the colours a desktop without a colour scheme of its own gives them.
-const QPalette& LaidOutPalette() {
-    static const QPalette light = [] {
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-        return fusion->standardPalette();
-    }();
-    return light;
+// The light colours Qt gives the windows on a desktop without a colour
+// scheme of its own, where they were laid out. Fusion's own palette will not
+// do: it follows the desktop's scheme.
+QPalette LaidOutPalette() {
+    const QColor window(239, 239, 239);
+    const QColor mid = window.darker(130);
+    const QColor dark = window.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+
+    QPalette palette(Qt::black, window, window.lighter(150), dark, mid, Qt::black, Qt::white);
+    palette.setColor(QPalette::Midlight, mid.lighter(110));
+    palette.setColor(QPalette::Shadow, shadow);
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::Base, window);
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return palette;
 }
 
 void UseColoursFor(QWidget& window, const QPalette& desktop) {

@@ -127,6 +127,12 @@ QPalette LightWithDarkEntries() {
     return palette;
 }
 
+// Dark: the text lighter than the window behind it.
+bool IsDarkScheme(const QPalette& palette) {
+    return palette.color(QPalette::WindowText).lightness() >
+           palette.color(QPalette::Window).lightness();
+}
+
 enum class SchemeSet { BeforeTheWindowsOpen, WhileTheyAreOpen };
 
 } // namespace
@@ -136,6 +142,8 @@ Q_DECLARE_METATYPE(SchemeSet)
 // Each text keeps its contrast on every colour scheme: at least 4.5:1, and
 // 3:1 for large text (the 18 pt bold lines, the bold help title), measured on
 // the grabbed window with WCAG's luminance.
+// The desktop's own scheme is whatever the test starts with: Qt's default
+// here, GTK's dark Adwaita under colour-schemes-gtk-dark.sh.
 class ColourSchemesTest : public QObject {
     Q_OBJECT
 
@@ -201,7 +209,7 @@ void ColourSchemesTest::everyTextStaysLegible_data() {
     const struct {
         const char* name;
         QPalette palette;
-    } schemes[] = {{"default", QApplication::palette()},
+    } schemes[] = {{"desktop's own", QApplication::palette()},
                    {"dark", DarkScheme()},
                    {"high contrast black", HighContrastBlack()},
                    {"high contrast white", HighContrastWhite()},
@@ -233,6 +241,13 @@ void ColourSchemesTest::everyTextStaysLegible() {
         QApplication::setPalette(scheme);
         // Qt hands the new palette to the open windows through posted events.
         QCoreApplication::processEvents();
+    }
+
+    // On a dark scheme the windows keep the light colours they are laid out
+    // in: Qt's own light grey behind the result lines.
+    if (IsDarkScheme(scheme)) {
+        QCOMPARE(ReadControl(*Calculator("Label1")).background, QColor(239, 239, 239));
+        QCOMPARE(ReadControl(*FindControl(help, "Label3")).background, QColor(239, 239, 239));
     }
 
     constexpr double Large = 3.0;
