@@ -32,18 +32,25 @@ protected:
 };
 
 // Qt draws its own title bars on a Wayland desktop that leaves them to the
-// programs, and those offer maximize whatever the window's flags say; a
-// window without a maximize button takes back such a maximize at once.
+// programs, and those offer maximize whatever the window's flags say. A
+// window without a maximize button takes such a maximize back as soon as the
+// compositor has given it the maximized size; Qt then asks for the size the
+// window had before. Taking it back earlier would leave the compositor and
+// the window disagreeing on the size.
 class RefuseMaximize final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->windowState() & Qt::WindowMaximized)
-                window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        if (watched != parent() || event->type() != QEvent::Resize)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isMaximized()) {
+            QMetaObject::invokeMethod(
+                window,
+                [window] { window->setWindowState(window->windowState() & ~Qt::WindowMaximized); },
+                Qt::QueuedConnection);
         }
         return false;
     }

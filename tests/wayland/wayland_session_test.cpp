@@ -13,6 +13,8 @@
 #include "tests/support/qt_test_main.h"
 #include "ui/main_windows.h"
 
+#include <cups/cups.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,11 +27,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -43,6 +45,17 @@ QString ReadStateFile(const QDir& state, const QString& name) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+// Every job the scheduler knows, with its state.
+std::map<int, ipp_jstate_t> Jobs() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::map<int, ipp_jstate_t> states;
+    for (int i = 0; i < count; ++i)
+        states[jobs[i].id] = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    return states;
 }
 
 } // namespace
@@ -95,9 +108,11 @@ void WaylandSessionTest::showsItsThreeWindows() {
 }
 
 void WaylandSessionTest::calculates() {
-    QTest::keyClicks(Control<QLineEdit>("Text1"), QStringLiteral("0.01"));
+    // The headless compositor has no keyboard, and Qt's Wayland text input
+    // cannot take key presses without one: the readings go in as pasted.
+    Control<QLineEdit>("Text1")->insert(QStringLiteral("0.01"));
     QTest::mouseClick(Control<QRadioButton>("Option3"), Qt::LeftButton);
-    QTest::keyClicks(Control<QLineEdit>("Text2"), QStringLiteral("100"));
+    Control<QLineEdit>("Text2")->insert(QStringLiteral("100"));
     QTest::mouseClick(Control<QRadioButton>("Option6"), Qt::LeftButton);
     QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
     QCOMPARE(Control<QLabel>("Label1")->text(), QStringLiteral("0.34 arc min"));
@@ -128,26 +143,31 @@ void WaylandSessionTest::printsTheHelpWindow() {
         QSKIP(qPrintable(reason));
     const QDir output(ReadStateFile(state, QStringLiteral("output")));
     const QString server = ReadStateFile(state, QStringLiteral("server"));
-    QVERIFY2(!server.isEmpty() && output.exists(), "the scheduler's fixture left no state");
+    QVERIFY2(!server.isEmpty(), qPrintable(state.path() + QStringLiteral(" holds no scheduler")));
     const ScopedEnvironment scheduler("CUPS_SERVER", server.toLocal8Bit());
+    cupsSetServer(nullptr); // libcups reads the variable anew
 
-    const QStringList pdfs{QStringLiteral("*.pdf")};
-    const QStringList listedBefore = output.entryList(pdfs, QDir::Files);
-    const QSet<QString> before(listedBefore.cbegin(), listedBefore.cend());
+    const std::map<int, ipp_jstate_t> before = Jobs();
     QWidget* help = windows_->Help().Loaded();
     QTest::mouseClick(FindControl<QPushButton>(help, QStringLiteral("Command2")), Qt::LeftButton);
-    QCOMPARE(messageBox_.Messages().size(), 0);
+    QVERIFY(messageBox_.Messages().isEmpty());
+
+    // The printer names each file after its job: "job_<number>-<title>.pdf".
     QStringList printed;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             printed.clear();
-            for (const QString& pdf : output.entryList(pdfs, QDir::Files)) {
-                if (!before.contains(pdf))
+            for (const auto& [job, jobState] : Jobs()) {
+                if (before.count(job) != 0 || jobState != IPP_JSTATE_COMPLETED)
+                    continue;
+                for (const QString& pdf :
+                     output.entryList({QStringLiteral("job_%1-*.pdf").arg(job)}, QDir::Files))
                     printed << output.filePath(pdf);
             }
-            return printed.size() == 1 && QFile(printed.front()).size() > 0;
+            return printed.size() == 1;
         }(),
         PrintoutWaitMs);
+    QVERIFY(QFile(printed.front()).size() > 0);
     QFile::remove(printed.front());
 }
 
