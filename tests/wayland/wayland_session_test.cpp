@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -172,13 +173,16 @@ void WaylandSessionTest::printsTheHelpWindow() {
 }
 
 // Qt's own title bar here is the window's width and 3 pixels more on either
-// side; it centres the title over that whole width, in a 14-pixel font, and
-// cuts it 77 pixels short of the right end, where its three buttons are.
+// side. It draws the title in a 14-pixel font and cuts it 77 pixels short of
+// the bar's right end, where its three buttons are; it centres the title by
+// its width in that font, but on its first paint by its width in the
+// application's font.
 void WaylandSessionTest::theMessageBoxShowsItsWholeTitle() {
     const QString title = QStringLiteral("printer error");
     QFont titleFont;
     titleFont.setPixelSize(14);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+    const int firstCentredWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title);
 
     int boxWidth = 0;
     QTimer answer;
@@ -196,9 +200,9 @@ void WaylandSessionTest::theMessageBoxShowsItsWholeTitle() {
     answer.stop();
 
     const int barWidth = boxWidth + 2 * 3;
-    const int titleRight = barWidth / 2 + (titleWidth + 1) / 2;
+    const int titleLeft = std::max(barWidth - titleWidth, barWidth - firstCentredWidth) / 2;
     QVERIFY2(
-        titleRight <= barWidth - 77,
+        titleLeft + titleWidth <= barWidth - 77,
         qPrintable(
             QStringLiteral("a box %1 wide cuts a title %2 wide").arg(boxWidth).arg(titleWidth)));
 }
