@@ -2,8 +2,10 @@
 # A Wayland desktop with no X server, for the Wayland tests: a headless
 # Weston of its own, its socket in a private runtime directory, DISPLAY
 # unset. In it the program itself starts and shows its calculator window,
-# seen on Weston's screenshot, and then the Wayland test runs. Weston and
-# the program are stopped by their process ids whatever happened.
+# seen on Weston's screenshot, and then the Wayland test runs. Then the same
+# desktop with an X server (Xwayland): there the program opens its window
+# through X. Weston and the program are stopped by their process ids
+# whatever happened.
 #
 #   weston-session.sh PROGRAM SCREENSHOT TEST [TEST ARGUMENTS...]
 #
@@ -19,13 +21,20 @@ die() {
   exit 1
 }
 
-command -v weston >/dev/null || die "weston is not installed (scripts/install-deps.sh)"
+for tool in weston weston-screenshooter Xwayland xdotool convert; do
+  command -v $tool >/dev/null || die "$tool is not installed (scripts/install-deps.sh)"
+done
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-weston.XXXXXX")
 chmod 700 "$runtime"
 weston_pid=
+xweston_pid=
 program_pid=
 stop() {
+  if [[ -n $xweston_pid ]]; then
+    kill "$xweston_pid" 2>/dev/null || true
+    wait "$xweston_pid" 2>/dev/null || true
+  fi
   if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
   if [[ -n $weston_pid ]]; then
     kill "$weston_pid" 2>/dev/null || true
@@ -81,3 +90,28 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 
 "$@"
+
+# With an X server at hand as well, the program takes it: its window is an X
+# window, which the X server lists by its title.
+weston --backend=headless-backend.so --socket=$socket-x --use-pixman --width=1024 --height=768 \
+  --idle-time=0 --no-config --xwayland --log="$runtime/xweston.log" &
+xweston_pid=$!
+display=
+for _ in $(seq 200); do
+  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/xweston.log")
+  [[ -n $display ]] && break
+  kill -0 "$xweston_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -n $display ]] || { cat "$runtime/xweston.log" >&2; die "Weston's X server did not start"; }
+WAYLAND_DISPLAY=$socket-x DISPLAY=$display "$program" >"$runtime/program-x.log" 2>&1 &
+program_pid=$!
+window=
+for _ in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || { cat "$runtime/program-x.log" >&2; die "the program ended"; }
+  window=$(DISPLAY=$display xdotool search --name '^Halvorne, LLC$' 2>/dev/null | head -n1) || true
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || { cat "$runtime/program-x.log" >&2; die "with X and Wayland both at hand, the program did not open its window through X"; }
+echo "weston-session: with Xwayland ($display) at hand, the calculator is X window $window"
