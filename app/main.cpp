@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
+#include "platform/window_system.h"
 #include "ui/main_windows.h"
 #include "ui/number_symbols.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+    platform::PreferX11OverWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
     QApplication::setApplicationVersion(QString::fromLatin1(app::Version));

@@ -26,6 +26,10 @@ packages=(
   fonts-liberation2 fontconfig
   # running without a display, and looking at what the windows show
   xvfb xauth imagemagick
+  # the program on a Wayland desktop: Qt's Wayland platform, and a headless
+  # compositor with its X server to run it under in the tests; Qt's GTK
+  # platform theme, to look at the windows in a desktop's dark colour scheme
+  qt6-wayland weston xwayland qt6-gtk-platformtheme
   # the Debian package and its test: dpkg-shlibdeps and file for CPack,
   # Debian's package checker, the launcher and metainfo validators, and
   # driving the unpacked program's window

@@ -4,6 +4,7 @@
 #include "platform/program.h"
 #include "ui/calculator_style.h"
 #include "ui/controls.h"
+#include "ui/light_colours.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
 #include "ui_calculator_window.h"
@@ -39,9 +40,11 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
 CalculatorWindow::~CalculatorWindow() = default;
 
 // What a form cannot say: the window's buttons and icon, how the buttons take
-// Enter, and the look of the frames and options.
+// Enter, the look of the frames and options, and the light colours the
+// result lines' blues need behind them.
 void CalculatorWindow::FinishForm() {
     UseFixedSizeTitleBar(*this);
+    KeepLightColoursOnDarkDesktops(*this);
     setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})

@@ -31,11 +31,37 @@ protected:
     }
 };
 
+// Qt draws its own title bars on a Wayland desktop that leaves them to the
+// programs, and those offer maximize whatever the window's flags say. A
+// window without a maximize button takes such a maximize back as soon as the
+// compositor has given it the maximized size; Qt then asks for the size the
+// window had before. Taking it back earlier would leave the compositor and
+// the window disagreeing on the size.
+class RefuseMaximize final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::Resize)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isMaximized()) {
+            QMetaObject::invokeMethod(
+                window,
+                [window] { window->setWindowState(window->windowState() & ~Qt::WindowMaximized); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void UseFixedSizeTitleBar(QWidget& window) {
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window.installEventFilter(new RefuseMaximize(&window));
 }
 
 void PressOnEnterWhenFocused(QPushButton& button) {

@@ -12,7 +12,8 @@ class QWidget;
 namespace ui {
 
 // A top-level window of fixed size: a title bar with the system menu, and
-// minimize and close buttons but no maximize button.
+// minimize and close buttons but no maximize button, and no maximize from
+// a title bar that offers one anyway.
 void UseFixedSizeTitleBar(QWidget& window);
 
 // A push button that Enter presses as well as Space, but only while it has

@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/form_fonts.h"
 #include "ui/help_printing.h"
+#include "ui/light_colours.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
 #include "ui_help_window.h"
@@ -33,10 +34,13 @@ HelpWindow::HelpWindow(platform::Printer& printer, platform::MessageBox& message
 HelpWindow::~HelpWindow() = default;
 
 // What the form cannot hold: a fractional point size, a colour given by its
-// role, the figures drawn for this screen and the buttons' Enter key.
+// role, the light colours the list's grey and the title's highlight colour
+// need around them, the figures drawn for this screen and the buttons' Enter
+// key.
 void HelpWindow::FinishForm() {
     SetPointSize(*form_->Label2, 8.25);
     form_->Label2->setForegroundRole(QPalette::Highlight);
+    KeepLightColoursOnDarkDesktops(*this);
 
     images_ = {form_->Image1, form_->Image2, form_->Image3, form_->Image4,
                form_->Image5, form_->Image6, form_->Image7};

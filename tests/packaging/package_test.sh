@@ -63,13 +63,14 @@ fi
 sed 's/^/lintian: /' "$scratch/lintian.log"
 
 # The Qt runtime comes from the libraries the program links (dpkg-shlibdeps);
-# the platform plugins and the fonts it is laid out for are named by hand.
+# the platform plugins (X11 and Wayland) and the fonts it is laid out for are
+# named by hand.
 # Qt's SVG module is for the figure tools only: the program shows PNGs.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/[[:space:]]//g')
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libcups2 qt6-qpa-plugins \
-  fonts-liberation2; do
+  qt6-wayland fonts-liberation2; do
   grep -qx "$needed" <<<"$names" || fail "the package does not depend on $needed"
 done
 ! grep -qx 'libqt6svg6' <<<"$names" || fail "the package depends on Qt's SVG module"

@@ -1,0 +1,284 @@
+#include "tests/support/qt_test_main.h"
+#include "tests/support/running_program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// WCAG 2 relative luminance of an sRGB colour.
+double Luminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+           0.0722 * linear(colour.blue());
+}
+
+double Contrast(const QColor& one, const QColor& other) {
+    const double first = Luminance(one);
+    const double second = Luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// What a part of a window shows: the colour most of its pixels have (the
+// background) and, of all its pixels, the one that stands out most from it
+// (the core of a glyph, or of a line).
+struct Shown {
+    QColor background;
+    QColor ink;
+    [[nodiscard]] double contrast() const { return Contrast(background, ink); }
+};
+
+Shown Read(const QImage& picture, const QRect& inkArea) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    Shown shown{QColor(background), QColor(background)};
+    const QRect area = inkArea.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            if (Contrast(shown.background, pixel) > shown.contrast())
+                shown.ink = pixel;
+        }
+    }
+    return shown;
+}
+
+// The part of the window's grabbed picture where a control is.
+QImage Grabbed(const QWidget& control) {
+    QWidget* window = control.window();
+    const QImage whole = window->grab().toImage();
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect place(control.mapTo(window, QPoint(0, 0)), control.size());
+    return whole.copy(QRect((place.topLeft().toPointF() * ratio).toPoint(),
+                            (place.size().toSizeF() * ratio).toSize()));
+}
+
+Shown ReadControl(const QWidget& control) {
+    const QImage image = Grabbed(control);
+    return Read(image, image.rect());
+}
+
+// An option's circle against the frame behind the option.
+Shown ReadOptionCircle(const QRadioButton& option) {
+    QStyleOptionButton style;
+    style.initFrom(&option);
+    const QRect circle =
+        option.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, &option);
+    const QImage image = Grabbed(option);
+    const qreal ratio = image.devicePixelRatio();
+    return Read(image, QRect((circle.topLeft().toPointF() * ratio).toPoint(),
+                             (circle.size().toSizeF() * ratio).toSize()));
+}
+
+QPalette Scheme(const QColor& window, const QColor& text, const QColor& base,
+                const QColor& highlight, const QColor& highlightedText) {
+    QPalette palette(text, window, window.lighter(130), window.darker(130), window.darker(115),
+                     text, text, base, window);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    return palette;
+}
+
+// The colours Qt's GTK platform theme gives a window with Adwaita's dark
+// scheme (GTK_THEME=Adwaita:dark), and the two high-contrast schemes of the common desktops.
+QPalette DarkScheme() {
+    return Scheme(QColor(50, 50, 50), QColor(238, 238, 238), QColor(36, 36, 36),
+                  QColor(48, 140, 198), QColor(255, 255, 255));
+}
+QPalette HighContrastBlack() {
+    return Scheme(Qt::black, Qt::white, Qt::black, QColor(26, 235, 255), Qt::black);
+}
+QPalette HighContrastWhite() {
+    return Scheme(Qt::white, Qt::black, Qt::white, QColor(55, 0, 110), Qt::white);
+}
+// A light window with dark entries and lists, as some desktop schemes have.
+QPalette LightWithDarkEntries() {
+    QPalette palette = Scheme(QColor(239, 239, 239), Qt::black, QColor(36, 36, 36),
+                              QColor(48, 140, 198), Qt::white);
+    palette.setColor(QPalette::Text, QColor(238, 238, 238));
+    return palette;
+}
+
+// Dark: the text lighter than the window behind it.
+bool IsDarkScheme(const QPalette& palette) {
+    return palette.color(QPalette::WindowText).lightness() >
+           palette.color(QPalette::Window).lightness();
+}
+
+enum class SchemeSet { BeforeTheWindowsOpen, WhileTheyAreOpen };
+
+} // namespace
+
+Q_DECLARE_METATYPE(SchemeSet)
+
+// Each text keeps its contrast on every colour scheme: at least 4.5:1, and
+// 3:1 for large text (the 18 pt bold lines, the bold help title), measured on
+// the grabbed window with WCAG's luminance.
+// The desktop's own scheme is whatever the test starts with: Qt's default
+// here, GTK's dark Adwaita under colour-schemes-gtk-dark.sh.
+class ColourSchemesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { desktop_ = QApplication::palette(); }
+    void init() { program_ = std::make_unique<RunningProgram>(); }
+    void cleanup() {
+        program_.reset();
+        QApplication::setPalette(desktop_);
+    }
+
+    void onTheDefaultPaletteEveryColourIsAsLaidOut();
+    void everyTextStaysLegible_data();
+    void everyTextStaysLegible();
+
+private:
+    QWidget* OpenHelp() {
+        program_->Calculator().findChild<QAction*>(QStringLiteral("mnucontents"))->trigger();
+        return program_->Windows().Help().Loaded();
+    }
+    // The three result lines all show text: an error, at start.
+    void FillResultLines() {
+        QTest::mouseClick(FindControl<QPushButton>(&program_->Calculator(), "Command1"),
+                          Qt::LeftButton);
+        QCOMPARE(FindControl<QLabel>(&program_->Calculator(), "Label3")->text(),
+                 QStringLiteral("CLICK CLEAR TO CONTINUE"));
+    }
+    template <class T = QWidget> T* Calculator(const char* name) {
+        return FindControl<T>(&program_->Calculator(), QString::fromLatin1(name));
+    }
+
+    QPalette desktop_;
+    std::unique_ptr<RunningProgram> program_;
+};
+
+void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
+    const QColor window = desktop_.color(QPalette::Window);
+    FillResultLines();
+    const struct {
+        const char* line;
+        QColor colour;
+    } lines[] = {{"Label1", QColor(0, 0, 255)},
+                 {"Label2", QColor(0, 0, 192)},
+                 {"Label3", QColor(0, 0, 128)}};
+    for (const auto& [line, colour] : lines) {
+        const Shown shown = ReadControl(*Calculator(line));
+        QCOMPARE(shown.background, window);
+        QCOMPARE(shown.ink, colour);
+    }
+
+    QWidget* help = OpenHelp();
+    const Shown list = ReadControl(*FindControl<QListWidget>(help, "List1")->viewport());
+    QCOMPARE(list.background, QColor(224, 224, 224));
+    QCOMPARE(list.ink, QColor(Qt::black));
+    const Shown title = ReadControl(*FindControl<QLabel>(help, "Label2"));
+    QCOMPARE(title.background, window);
+    QCOMPARE(title.ink, desktop_.color(QPalette::Highlight));
+}
+
+void ColourSchemesTest::everyTextStaysLegible_data() {
+    QTest::addColumn<QPalette>("scheme");
+    QTest::addColumn<SchemeSet>("when");
+    const struct {
+        const char* name;
+        QPalette palette;
+    } schemes[] = {{"desktop's own", QApplication::palette()},
+                   {"dark", DarkScheme()},
+                   {"high contrast black", HighContrastBlack()},
+                   {"high contrast white", HighContrastWhite()},
+                   {"light with dark entries", LightWithDarkEntries()}};
+    for (const auto& [name, palette] : schemes) {
+        QTest::addRow("%s, set before the windows open", name)
+            << palette << SchemeSet::BeforeTheWindowsOpen;
+        QTest::addRow("%s, set while they are open", name)
+            << palette << SchemeSet::WhileTheyAreOpen;
+    }
+}
+
+void ColourSchemesTest::everyTextStaysLegible() {
+    QFETCH(QPalette, scheme);
+    QFETCH(SchemeSet, when);
+
+    // The circle of an unchosen option stands out from its frame at least as
+    // much as it does on the default palette.
+    const double circleOnDefault =
+        ReadOptionCircle(*Calculator<QRadioButton>("Option1")).contrast();
+
+    if (when == SchemeSet::BeforeTheWindowsOpen) {
+        QApplication::setPalette(scheme);
+        program_ = std::make_unique<RunningProgram>();
+    }
+    FillResultLines();
+    QWidget* help = OpenHelp();
+    if (when == SchemeSet::WhileTheyAreOpen) {
+        QApplication::setPalette(scheme);
+        // Qt hands the new palette to the open windows through posted events.
+        QCoreApplication::processEvents();
+    }
+
+    // On a dark scheme the windows keep the light colours they are laid out
+    // in: Qt's own light grey behind the result lines.
+    if (IsDarkScheme(scheme)) {
+        QCOMPARE(ReadControl(*Calculator("Label1")).background, QColor(239, 239, 239));
+        QCOMPARE(ReadControl(*FindControl(help, "Label3")).background, QColor(239, 239, 239));
+    }
+
+    constexpr double Large = 3.0;
+    constexpr double Normal = 4.5;
+    const struct {
+        const char* name;
+        QWidget* control;
+        double least;
+    } texts[] = {
+        {"result line 1", Calculator("Label1"), Large},
+        {"result line 2", Calculator("Label2"), Large},
+        {"result line 3", Calculator("Label3"), Large},
+        {"calculator heading", Calculator("Label4"), Large},
+        {"result frame title", Calculator("Label5"), Normal},
+        {"topic list", FindControl<QListWidget>(help, "List1")->viewport(), Normal},
+        {"help title", FindControl(help, "Label2"), Large},
+        {"help text", FindControl(help, "Label3"), Normal},
+    };
+    for (const auto& [name, control, least] : texts) {
+        const Shown shown = ReadControl(*control);
+        qInfo("%s: %s on %s, %.2f:1", name, qPrintable(shown.ink.name()),
+              qPrintable(shown.background.name()), shown.contrast());
+        QVERIFY2(shown.contrast() >= least, name);
+    }
+    for (const char* option : {"Option1", "Option4"}) {
+        const Shown circle = ReadOptionCircle(*Calculator<QRadioButton>(option));
+        qInfo("%s circle: %s on %s, %.2f:1", option, qPrintable(circle.ink.name()),
+              qPrintable(circle.background.name()), circle.contrast());
+        QVERIFY2(circle.contrast() >= circleOnDefault - 0.01, option);
+    }
+}
+
+SKARVEL_WINDOW_TEST_MAIN(ColourSchemesTest)
+#include "colour_schemes_test.moc"
