@@ -1,3 +1,4 @@
+#include "tests/support/button_presses.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -254,9 +255,10 @@ void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred() {
 
 void AboutBoxTest::escapePressesNothing() {
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Command1"));
+    ButtonPresses presses(*Box());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(Box(), Qt::Key_Escape);
-    QTest::qWait(50);
+    QCOMPARE(presses.AfterThePressDelay(), QStringList());
     QVERIFY(Box() && Box()->isVisible());
 }
 

@@ -1,5 +1,6 @@
 #include "help/figures.h"
 #include "platform/message_box.h"
+#include "tests/support/button_presses.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
@@ -471,10 +472,11 @@ void HelpWindowTest::keysMoveTheFocusAndPressNothing() {
     QCOMPARE(visited, (QStringList{"Command2", "Command1", "List1"}));
 
     // Enter and Esc in the list press neither button: the window stays.
+    ButtonPresses presses(*Window());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(List(), key);
     QTest::keyClick(Window(), Qt::Key_Escape);
-    QTest::qWait(50);
+    QCOMPARE(presses.AfterThePressDelay(), QStringList());
     QVERIFY(Window() && Window()->isVisible());
 
     // Enter on close presses it.
