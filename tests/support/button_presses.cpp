@@ -20,15 +20,16 @@ ButtonPresses::ButtonPresses(const QWidget& window) {
     }
 }
 
-QStringList ButtonPresses::AfterThePressDelay() {
-    // Done as soon as every press has clicked, or when a press delay has
-    // passed with no click: a press still to come shows as pressed_ already.
+QString ButtonPresses::AfterThePressDelay() {
+    // Until a click comes, or a whole press delay has passed without one;
+    // either way the lists then hold what happened.
     const qsizetype clicksBefore = clicked_.size();
-    QTest::qWaitFor([&] { return clicked_.size() > clicksBefore; }, kPressDelayMs);
+    static_cast<void>(
+        QTest::qWaitFor([&] { return clicked_.size() > clicksBefore; }, kPressDelayMs));
     QStringList seen = clicked_;
     for (const QString& name : std::as_const(pressed_)) {
         if (!seen.contains(name))
             seen << name;
     }
-    return seen;
+    return seen.join(u' ');
 }

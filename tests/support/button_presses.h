@@ -16,9 +16,10 @@ public:
     // Watches every button of the window from now on.
     explicit ButtonPresses(const QWidget& window);
 
-    // The buttons that have been pressed so far, down or clicked; waits out
-    // one whole press delay for a click still to come.
-    QStringList AfterThePressDelay();
+    // The buttons that have been pressed so far, down or clicked, in order
+    // and separated by blanks; empty when none was. Waits out one whole press
+    // delay for a click still to come.
+    QString AfterThePressDelay();
 
 private:
     QStringList pressed_;

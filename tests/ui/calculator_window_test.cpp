@@ -654,14 +654,14 @@ void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton() {
     ButtonPresses pressedByCalculate(program_->Calculator());
     QTest::keyClick(calculate, Qt::Key(key));
     QTRY_COMPARE(Line(1), QStringLiteral("ERROR 18"));
-    QCOMPARE(pressedByCalculate.AfterThePressDelay(), QStringList{"Command1"});
+    QCOMPARE(pressedByCalculate.AfterThePressDelay(), QStringLiteral("Command1"));
 
     auto* clear = Find<QPushButton>("Command2");
     clear->setFocus();
     ButtonPresses pressedByClear(program_->Calculator());
     QTest::keyClick(clear, Qt::Key(key));
     QTRY_COMPARE(Line(1), QString());
-    QCOMPARE(pressedByClear.AfterThePressDelay(), QStringList{"Command2"});
+    QCOMPARE(pressedByClear.AfterThePressDelay(), QStringLiteral("Command2"));
     QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
 
@@ -678,7 +678,7 @@ void CalculatorWindowTest::escapeAndEnterInAnEntryPressNothing() {
         QTest::keyClick(Find<QWidget>("Text1"), key);
         QTest::keyClick(&program_->Calculator(), key);
     }
-    QCOMPARE(presses.AfterThePressDelay(), QStringList());
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
     QVERIFY(program_->Calculator().isVisible());
@@ -694,7 +694,7 @@ void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
     }
     QCOMPARE(visited.mid(0, 3), (QStringList{"Command1", "Command2", "Command3"}));
     QCOMPARE(visited[3], QStringLiteral("Command1"));
-    QCOMPARE(presses.AfterThePressDelay(), QStringList());
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
 }
