@@ -15,8 +15,8 @@ int main(int argc, char* argv[]) {
     platform::PreferX11OverWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
-    QApplication::setApplicationVersion(QString::fromLatin1(app::Version));
-    QApplication::setDesktopFileName(QString::fromLatin1(app::ApplicationId));
+    QApplication::setApplicationVersion(QString::fromLatin1(build_info::Version));
+    QApplication::setDesktopFileName(QString::fromLatin1(build_info::ApplicationId));
     platform::InstallFonts();
 
     // The calculation's state belongs to the process: it outlives every window.

@@ -16,6 +16,9 @@ packages=(
   qt6-base-private-dev
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # make test keeps the sources as clang-format lays them out and quiet
+  # under clang-tidy
+  clang-format clang-tidy
   # bench/: the start-up probe watches and drives the X server
   libx11-dev libxtst-dev libxdamage-dev
   # the locales whose ways of writing numbers the tests and a manual check
@@ -34,6 +37,9 @@ packages=(
   # Debian's package checker, the launcher and metainfo validators, and
   # driving the unpacked program's window
   dpkg-dev file lintian desktop-file-utils appstream xdotool x11-utils
+  # reading what the unpacked program's About box shows, as a screen reader
+  # does: a private session bus and the accessibility bus on it
+  dbus-daemon at-spi2-core python3-pyatspi
   # real printing in the tests: a private scheduler and a PDF printer
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf ghostscript poppler-utils
 )

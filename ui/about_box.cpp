@@ -1,5 +1,6 @@
 #include "ui/about_box.h"
 
+#include "build_info.h"
 #include "ui/controls.h"
 #include "ui/form_fonts.h"
 #include "ui/screen.h"
@@ -9,7 +10,8 @@ namespace ui {
 namespace {
 
 // What the form cannot hold: the window's buttons, fractional point sizes,
-// colours given by their role and the Close button's Enter key.
+// colours given by their role, the Close button's Enter key and the build's
+// version.
 void FinishForm(QWidget& box, Ui::Form2& form) {
     UseFixedSizeTitleBar(box);
 
@@ -24,6 +26,8 @@ void FinishForm(QWidget& box, Ui::Form2& form) {
     form.Line2->setBackgroundRole(QPalette::Base);
 
     PressOnEnterWhenFocused(*form.Command1);
+
+    form.Label2->setText(form.Label2->text().arg(QLatin1String(build_info::Version)));
 }
 
 } // namespace

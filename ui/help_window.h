@@ -1,8 +1,7 @@
 #pragma once
 
 #include "help/topics.h"
-
-#include <QWidget>
+#include "ui/closing_window.h"
 
 #include <array>
 #include <memory>
@@ -22,7 +21,7 @@ namespace ui {
 
 // Form3: the help window. Its list chooses a topic; the page it shows comes
 // from the help content, which it only copies into its controls.
-class HelpWindow final : public QWidget {
+class HelpWindow final : public ClosingWindow {
     Q_OBJECT
 
 public:

@@ -25,7 +25,9 @@ namespace ui {
 // The one window of a kind that the help menu brings up, built on first use.
 // Qt owns it: it deletes the window once it is closed (WA_DeleteOnClose), and
 // the next Load builds it anew, running its load handler (the constructor)
-// again.
+// again. The window says when it has closed (ClosingWindow::closed); from
+// then on it is no longer the loaded one, though Qt deletes it only on a
+// later turn of the event loop.
 template <class Window> class WindowOnDemand {
 public:
     // `build` makes a new window each time one is loaded.
@@ -43,17 +45,15 @@ public:
             QCoreApplication::sendPostedEvents(window_.data(), QEvent::DeferredDelete);
     }
 
-    // The loaded window, or nullptr while none is. A closed window is gone at
-    // once, though Qt deletes it on a later turn of the event loop: Qt takes
-    // WA_DeleteOnClose off a window when it schedules that delete.
-    [[nodiscard]] Window* Loaded() const {
-        return window_ && window_->testAttribute(Qt::WA_DeleteOnClose) ? window_.data() : nullptr;
-    }
+    // The loaded window, or nullptr while none is.
+    [[nodiscard]] Window* Loaded() const { return open_ ? window_.data() : nullptr; }
 
     Window& Load() {
         if (!Loaded()) {
             window_ = build_();
             window_->setAttribute(Qt::WA_DeleteOnClose);
+            open_ = true;
+            QObject::connect(window_, &Window::closed, window_, [this] { open_ = false; });
         }
         return *window_;
     }
@@ -63,7 +63,10 @@ public:
 
 private:
     std::function<Window*()> build_;
+    // The last window built: the loaded one while open_, else one that has
+    // closed and waits for Qt to delete it.
     QPointer<Window> window_;
+    bool open_ = false;
 };
 
 // What the windows need of the system, made by main() and living as long as

@@ -4,11 +4,12 @@ class QWidget;
 
 namespace ui {
 
-// Each time a popup menu opens, Qt 6.4 ties the menu's window to the
-// application's focus tracking with a signal connection; when the menu
-// closes, Qt drops the window's native side without untying it. Every
-// opening of a menu would leave one more connection behind for the rest of
-// the run. This unties the menus of `window` as they close.
+// Qt 6.4 ties each window that gets the focus to the application's focus
+// tracking (QWindow::focusObjectChanged to a private slot of the
+// application) and unties it when the focus moves on. A popup menu that
+// closes drops its native window first, so that untying never happens:
+// every opening of a menu would leave one more connection behind for the rest
+// of the run. This unties that one connection as the menus of `window` close.
 void UntieMenusWhenClosed(QWidget& window);
 
 } // namespace ui

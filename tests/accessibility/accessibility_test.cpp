@@ -1,3 +1,4 @@
+#include "build_info.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
@@ -259,7 +260,8 @@ void AccessibilityTest::controlsAreNamed_data() {
 
     row("Form2", "Form2", QAccessible::Client, "Halvorne, LLC");
     row("Form2", "Label1", QAccessible::StaticText, "Application Title: Skarvel Calculator.");
-    row("Form2", "Label2", QAccessible::StaticText, "Version number: 1.0");
+    row("Form2", "Label2", QAccessible::StaticText,
+        QStringLiteral("Version number: %1").arg(build_info::Version).toUtf8().constData());
     row("Form2", "Label4", QAccessible::StaticText, "Disclamer...");
     row("Form2", "Label5", QAccessible::StaticText, "Halvorne LLC");
     row("Form2", "Command1", QAccessible::Button, "Close");

@@ -3,6 +3,7 @@
 // caption where one belongs; the icon is there at its size.
 
 #include "help/figures.h"
+#include "tests/support/figure_slots.h"
 
 #include <QColor>
 #include <QImage>
@@ -81,8 +82,11 @@ TEST_P(FigurePicture, IsTheCataloguedSizeOpaqueOnTheHelpGrey) {
     const QImage image = Load(figure.resource);
     ASSERT_FALSE(image.isNull()) << figure.resource;
 
-    EXPECT_EQ(image.width(), figure.width);
-    EXPECT_EQ(image.height(), figure.height);
+    const FigureSlot& slot = SlotOfFigure(figure.number);
+    EXPECT_EQ(figure.width, slot.width);
+    EXPECT_EQ(figure.height, slot.height);
+    EXPECT_EQ(image.width(), slot.width);
+    EXPECT_EQ(image.height(), slot.height);
     EXPECT_TRUE(IsOpaque(image));
     const QPoint corners[] = {{0, 0},
                               {image.width() - 1, 0},

@@ -4,6 +4,7 @@
 // drawings instead of being blown up. Run with QT_SCALE_FACTOR set (2, 1.5).
 
 #include "help/figures.h"
+#include "tests/support/figure_slots.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 #include "ui/pictures.h"
@@ -170,14 +171,14 @@ void HiDpiTest::aPictureWithoutASharpDrawingStaysPlain() {
 
 void HiDpiTest::figuresAreSharpAtTheirCatalogueSize_data() {
     QTest::addColumn<int>("number");
-    for (const help::Figure& figure : help::FigureCatalogue())
-        QTest::addRow("figure %d", figure.number) << figure.number;
+    for (const FigureSlot& slot : FigureSlots)
+        QTest::addRow("figure %d", slot.number) << slot.number;
 }
 
 void HiDpiTest::figuresAreSharpAtTheirCatalogueSize() {
     QFETCH(int, number);
     const help::Figure& figure = CatalogueFigure(number);
-    const QSize size(figure.width, figure.height);
+    const QSize size(SlotOfFigure(number).width, SlotOfFigure(number).height);
 
     auto* image = FindControl<QLabel>(Help(), QStringLiteral("Image%1").arg(number));
     QCOMPARE(image->size(), size);

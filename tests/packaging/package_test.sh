@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as Debian would: lintian, its
 # dependencies, its files, launcher, metainfo, manual page and changelog, and
-# that they all carry the one version. Then unpacks it into a scratch root,
+# that they all carry the one version, which the installed program's About box
+# shows too. Then unpacks it into a scratch root,
 # starts the program from there under its own Xvfb, waits for its window and
 # closes it through file > exit, as a technician would. Nothing is installed
 # on this machine, also when run as root.
@@ -123,8 +124,10 @@ grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" ||
 # --- Starting the unpacked program --------------------------------------------
 xvfb_pid=
 program_pid=
+bus_pid=
 stop_all() {
   if [[ -n $program_pid ]]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [[ -n $bus_pid ]]; then kill "$bus_pid" 2>/dev/null || true; fi
   if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
 }
@@ -136,9 +139,18 @@ mkdir -m 700 "$runtime"
 source "$here/../../scripts/lib/private-xvfb.sh"
 start_private_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
+# A private session bus, on which the program's windows are read as a screen
+# reader reads them: the About box's version is taken from there.
+bus=$(XDG_RUNTIME_DIR="$runtime" dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+  fail "no private session bus"
+bus_address=$(sed -n 1p <<<"$bus")
+bus_pid=$(sed -n 2p <<<"$bus")
+export DBUS_SESSION_BUS_ADDRESS=$bus_address
+
 # It finds its own module relative to itself; the libraries it links are this
 # machine's, as they would be after an install (apt resolved them above).
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LD_LIBRARY_PATH XDG_RUNTIME_DIR="$runtime" \
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   "$root/usr/bin/$package" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 
@@ -158,6 +170,19 @@ grep -qF "\"$wm_class\"" <<<"$class_property" ||
 icon_property=$(xprop -id "$window" _NET_WM_ICON)
 grep -q 'Icon (' <<<"$icon_property" || fail "the window has no icon: ${icon_property:0:200}"
 import -window root "$scratch/unpacked.png"
+
+# help > about from the keyboard: the About box shows the package's version.
+xdotool windowfocus --sync "$window"
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+shown=$(XDG_RUNTIME_DIR="$runtime" python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
+  fail "the About box's version could not be read; the program said: $(cat "$scratch/program.log")"
+echo "the About box shows '$shown'"
+[[ $shown == "Version number: $version" ]] ||
+  fail "the About box shows '$shown', the package is version $version"
+# Alt+C presses its Close button.
+xdotool key alt+c
 
 # file > exit from the keyboard: Alt+F opens the menu, E picks the item.
 xdotool windowfocus --sync "$window"

@@ -1,3 +1,5 @@
+#include "build_info.h"
+#include "tests/support/button_presses.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -82,8 +84,10 @@ void AboutBoxTest::controlsAreLaidOut_data() {
     const int centre = Qt::AlignHCenter;
     QTest::newRow("Label1") << "Label1" << QRect(120, 240, 3495, 375)
                             << "Application Title: Skarvel Calculator." << 0.0 << false << left;
-    QTest::newRow("Label2") << "Label2" << QRect(120, 720, 3735, 255) << "Version number: 1.0"
-                            << 0.0 << false << left;
+    // "Version number: 1.0" at version 1.0: the version is the project's.
+    QTest::newRow("Label2") << "Label2" << QRect(120, 720, 3735, 255)
+                            << QStringLiteral("Version number: %1").arg(build_info::Version) << 0.0
+                            << false << left;
     QTest::newRow("Label3") << "Label3" << QRect(120, 1080, 4215, 615)
                             << "App. Decription: This program is used to check the defection "
                                "(back lash) in an Harmonic and Rotory Vector drives."
@@ -254,9 +258,10 @@ void AboutBoxTest::closingDestroysItAndTheNextOpeningIsCentred() {
 
 void AboutBoxTest::escapePressesNothing() {
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Command1"));
+    ButtonPresses presses(*Box());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(Box(), Qt::Key_Escape);
-    QTest::qWait(50);
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QVERIFY(Box() && Box()->isVisible());
 }
 
@@ -265,7 +270,10 @@ void AboutBoxTest::resizingMovesNothing() {
     for (QWidget* child : Box()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         before[child->objectName()] = child->geometry();
     Box()->resize(600, 500);
-    QTest::qWait(20);
+    // The new size comes from the window system; a layout would then move
+    // the controls at once or on the relayout Qt posts.
+    QTRY_COMPARE(Box()->size(), QSize(600, 500));
+    QCoreApplication::sendPostedEvents();
     for (QWidget* child : Box()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QCOMPARE(child->geometry(), before[child->objectName()]);
 }

@@ -1,3 +1,4 @@
+#include "tests/support/button_presses.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 
@@ -650,13 +651,18 @@ void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton() {
     QFETCH(int, key);
     auto* calculate = Find<QPushButton>("Command1");
     calculate->setFocus();
+    ButtonPresses pressedByCalculate(program_->Calculator());
     QTest::keyClick(calculate, Qt::Key(key));
     QTRY_COMPARE(Line(1), QStringLiteral("ERROR 18"));
+    QCOMPARE(pressedByCalculate.AfterThePressDelay(), QStringLiteral("Command1"));
 
     auto* clear = Find<QPushButton>("Command2");
     clear->setFocus();
+    ButtonPresses pressedByClear(program_->Calculator());
     QTest::keyClick(clear, Qt::Key(key));
     QTRY_COMPARE(Line(1), QString());
+    QCOMPARE(pressedByClear.AfterThePressDelay(), QStringLiteral("Command2"));
+    QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
 
     auto* close = Find<QPushButton>("Command3");
@@ -667,11 +673,12 @@ void CalculatorWindowTest::enterAndSpacePressOnlyTheFocusedButton() {
 
 void CalculatorWindowTest::escapeAndEnterInAnEntryPressNothing() {
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    ButtonPresses presses(program_->Calculator());
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(Find<QWidget>("Text1"), key);
         QTest::keyClick(&program_->Calculator(), key);
     }
-    QTest::qWait(50);
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
     QVERIFY(program_->Calculator().isVisible());
@@ -679,6 +686,7 @@ void CalculatorWindowTest::escapeAndEnterInAnEntryPressNothing() {
 
 void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
     QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    ButtonPresses presses(program_->Calculator());
     QStringList visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
@@ -686,6 +694,7 @@ void CalculatorWindowTest::altCMovesTheFocusAndPressesNothing() {
     }
     QCOMPARE(visited.mid(0, 3), (QStringList{"Command1", "Command2", "Command3"}));
     QCOMPARE(visited[3], QStringLiteral("Command1"));
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QCOMPARE(Line(1), QString());
     QCOMPARE(program_->ProgramEnds(), 0);
 }

@@ -1,9 +1,12 @@
 #include "help/figures.h"
 #include "platform/message_box.h"
+#include "tests/support/button_presses.h"
+#include "tests/support/figure_slots.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/modal_box_look.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "tests/support/window_checks.h"
 #include "ui/controls.h"
 
 #include <QAction>
@@ -195,16 +198,14 @@ void HelpWindowTest::controlsAreLaidOut() {
 }
 
 void HelpWindowTest::picturesShowTheirFiguresUnscaled() {
-    const QPoint places[] = {{3480, 3600}, {3000, 3360}, {3240, 3240}, {3960, 3960},
-                             {3600, 3240}, {3600, 3240}, {2880, 3720}};
-    for (const help::Figure& figure : help::FigureCatalogue()) {
-        auto* image = Find<QLabel>(QStringLiteral("Image%1").arg(figure.number));
-        const QPoint at = places[figure.number - 1] / 15;
-        QCOMPARE(image->geometry(), QRect(at, QSize(figure.width, figure.height)));
+    for (const FigureSlot& slot : FigureSlots) {
+        auto* image = Find<QLabel>(QStringLiteral("Image%1").arg(slot.number));
+        const QSize size(slot.width, slot.height);
+        QCOMPARE(image->geometry(), QRect(QPoint(slot.left, slot.top) / 15, size));
         QVERIFY(!image->hasScaledContents());
         const QPixmap picture = image->pixmap();
         QVERIFY2(!picture.isNull(), qPrintable(image->objectName()));
-        QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(figure.width, figure.height));
+        QCOMPARE(picture.deviceIndependentSize().toSize(), size);
     }
     // The list's grey and the title in the highlight colour.
     QCOMPARE(List()->palette().color(QPalette::Base), QColor(224, 224, 224));
@@ -454,9 +455,13 @@ void HelpWindowTest::resizingMovesNothing() {
     QMap<QString, QRect> before;
     for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         before[child->objectName()] = child->geometry();
+    const QSize shown = Window()->size();
     Window()->showMaximized();
     Window()->resize(900, 800);
-    QTest::qWait(20);
+    // The new size comes from the window system; a layout would then move
+    // the controls at once or on the relayout Qt posts.
+    QTRY_VERIFY(Window()->size() != shown);
+    QCoreApplication::sendPostedEvents();
     for (QWidget* child : Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         QCOMPARE(child->geometry(), before[child->objectName()]);
 }
@@ -471,10 +476,11 @@ void HelpWindowTest::keysMoveTheFocusAndPressNothing() {
     QCOMPARE(visited, (QStringList{"Command2", "Command1", "List1"}));
 
     // Enter and Esc in the list press neither button: the window stays.
+    ButtonPresses presses(*Window());
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(List(), key);
     QTest::keyClick(Window(), Qt::Key_Escape);
-    QTest::qWait(50);
+    QCOMPARE(presses.AfterThePressDelay(), QString());
     QVERIFY(Window() && Window()->isVisible());
 
     // Enter on close presses it.
