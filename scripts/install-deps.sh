@@ -16,6 +16,9 @@ packages=(
   qt6-base-private-dev
   # the calculation's fuzzer: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
+  # the screen reader test listens on a desktop's accessibility bus: a
+  # session bus, the accessibility bus and its registry
+  dbus-daemon at-spi2-core
   # bench/: the start-up probe watches and drives the X server
   libx11-dev libxtst-dev libxdamage-dev
   # a decimal-comma locale, to show the numbers do not follow it
