@@ -10,20 +10,16 @@ namespace ui {
 OptionGroupKeys::OptionGroupKeys(std::initializer_list<QRadioButton*> options)
     : QObject(options.begin()[0]->parentWidget())
     , options_(options) {
-    for (QRadioButton* option : options_) {
+    for (QRadioButton* option : options_)
         option->installEventFilter(this);
-        connect(option, &QRadioButton::toggled, this, &OptionGroupKeys::UpdateTabStops);
-    }
-    UpdateTabStops();
-}
 
-void OptionGroupKeys::UpdateTabStops() {
-    // With a choice Qt's own Tab stops on the chosen option alone; without
-    // one, only the first option keeps its Tab stop.
+    // Once an option is chosen, Qt keeps Tab for it alone; until then Tab
+    // would stop at every option, so only the first one keeps it.
     const bool chosen = std::any_of(options_.cbegin(), options_.cend(),
                                     [](const QRadioButton* option) { return option->isChecked(); });
-    for (std::size_t i = 1; i < options_.size(); ++i)
-        options_[i]->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus);
+    for (std::size_t i = 1; i < options_.size() && !chosen; ++i)
+        options_[i]->setFocusPolicy(
+            static_cast<Qt::FocusPolicy>(options_[i]->focusPolicy() & ~Qt::TabFocus));
 }
 
 bool OptionGroupKeys::eventFilter(QObject* watched, QEvent* event) {

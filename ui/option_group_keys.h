@@ -27,8 +27,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void UpdateTabStops();
-
     std::vector<QRadioButton*> options_;
 };
 

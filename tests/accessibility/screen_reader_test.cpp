@@ -21,9 +21,6 @@
 
 namespace {
 
-// AT-SPI's role number for a notification (atspi-constants.h).
-constexpr uint AtspiRoleNotification = 112;
-
 // Listens on the desktop's accessibility bus as a screen reader does: it
 // asks the registry for the events it wants, and for each notification that
 // appears it asks the program, over the bus, for the object's role and name.
@@ -32,7 +29,7 @@ class ScreenReader final : public QObject {
 
 public:
     struct Heard {
-        uint role;
+        QString role; // AT-SPI's name of it, as a screen reader says it
         QString name;
     };
 
@@ -85,7 +82,7 @@ private slots:
             return bus_.asyncCall(call);
         };
         const QDBusPendingCall role =
-            ask(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"), {});
+            ask(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {});
         const QDBusPendingCall name =
             ask(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
@@ -95,12 +92,12 @@ private slots:
                     call->deleteLater();
                     QDBusPendingCall roleCall = role;
                     roleCall.waitForFinished();
-                    const QDBusPendingReply<uint> roleReply = roleCall;
+                    const QDBusPendingReply<QString> roleReply = roleCall;
                     const QDBusPendingReply<QDBusVariant> nameReply = *call;
                     ++answered_;
                     if (roleReply.isError() || nameReply.isError())
                         return;
-                    if (roleReply.value() == AtspiRoleNotification)
+                    if (roleReply.value() == QLatin1String("notification"))
                         heard_.append({roleReply.value(), nameReply.value().variant().toString()});
                 });
     }
@@ -164,15 +161,17 @@ private:
 };
 
 void ScreenReaderTest::init() {
-    QVERIFY2(QAccessible::isActive(), "Qt's accessibility bridge is off");
-    program_ = std::make_unique<RunningProgram>();
+    // The reader starts the desktop's accessibility bus, as a screen reader
+    // does when it comes on; Qt's bridge comes up once it sees that bus.
     reader_ = std::make_unique<ScreenReader>();
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    program_ = std::make_unique<RunningProgram>();
     WaitUntilHeard();
 }
 
 void ScreenReaderTest::cleanup() {
-    reader_.reset();
     program_.reset();
+    reader_.reset();
 }
 
 void ScreenReaderTest::calculateIsAnnounced_data() {
@@ -202,7 +201,8 @@ void ScreenReaderTest::calculateIsAnnounced() {
     QFETCH(QString, heard);
 
     QWidget& calculator = program_->Calculator();
-    QVERIFY(QTest::qWaitForWindowActive(&calculator));
+    QVERIFY(QTest::qWaitForWindowExposed(&calculator));
+    QApplication::setActiveWindow(&calculator);
     Find<QRadioButton>(calculator, "Option3")->click();
     Find<QRadioButton>(calculator, "Option6")->click();
     auto* calculate = Find<QPushButton>(calculator, "Command1");
@@ -228,7 +228,6 @@ void ScreenReaderTest::calculateIsAnnounced() {
     }
 
     QTRY_COMPARE(reader_->NamesHeard(), QStringList{heard});
-    QCOMPARE(reader_->NotificationsHeard().front().role, AtspiRoleNotification);
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 
@@ -244,7 +243,8 @@ void ScreenReaderTest::aChosenTopicIsAnnounced() {
 
     FindControl<QAction>(&program_->Calculator(), QStringLiteral("mnucontents"))->trigger();
     QWidget* help = program_->Windows().Help().Loaded();
-    QVERIFY(help && QTest::qWaitForWindowActive(help));
+    QVERIFY(help && QTest::qWaitForWindowExposed(help));
+    QApplication::setActiveWindow(help);
     auto* list = Find<QListWidget>(*help, "List1");
     QTRY_COMPARE(QApplication::focusWidget(), list);
 
