@@ -69,9 +69,14 @@ step() {
   local before
   before=$(wc -l <"$log")
   "$@"
-  sleep 3
+  sleep 4 # Orca speaks, and writes its log, a moment later
   echo "== $what"
-  tail -n +"$((before + 1))" "$log" | grep "SPEECH OUTPUT" || echo "(nothing)"
+  # Each utterance whole: it runs on over its line breaks until the next
+  # timestamped entry.
+  tail -n +"$((before + 1))" "$log" | awk '
+    /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/ { speaking = /SPEECH OUTPUT/ }
+    speaking { print; said = 1 }
+    END { if (!said) print "(nothing)" }'
 }
 keys() { xdotool key --delay 150 "$@"; }
 type_text() { xdotool type --delay 80 "$1"; }

@@ -61,10 +61,18 @@ QWidget& Announcer::Part() const {
 
 void Announcer::Announce(const QString& text) {
     text_ = text;
-    // The notification appears anew with its new text; the part itself stays
-    // as it is, and so does the focus.
-    QAccessibleEvent appears(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&appears);
+    // The notification appears anew with its new text once the event that
+    // brought it has been handled: after whatever that event told the screen
+    // reader of the focus (the topic an arrow key moved to), which would
+    // otherwise cut the notification short. The part itself stays as it is,
+    // and so does the focus.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QAccessibleEvent appears(this, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&appears);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ui
