@@ -62,21 +62,16 @@ done
 grep -q "SPEECH OUTPUT" "$log" || { echo "Orca said nothing: $(tail -n 5 "$scratch/orca.out")" >&2; exit 1; }
 sleep 3
 
-# Runs one step, gives Orca time to speak, and prints what it said.
+# Runs one step and gives Orca time to speak. Orca writes its log in
+# spurts, so what it said is sorted under the steps by time at the end.
+steps=$scratch/steps
+: >"$steps"
 step() {
   local what=$1
   shift
-  local before
-  before=$(wc -l <"$log")
+  echo "$(date +%H:%M:%S.%N | cut -c1-15) == $what" >>"$steps"
   "$@"
-  sleep 4 # Orca speaks, and writes its log, a moment later
-  echo "== $what"
-  # Each utterance whole: it runs on over its line breaks until the next
-  # timestamped entry.
-  tail -n +"$((before + 1))" "$log" | awk '
-    /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/ { speaking = /SPEECH OUTPUT/ }
-    speaking { print; said = 1 }
-    END { if (!said) print "(nothing)" }'
+  sleep 3
 }
 keys() { xdotool key --delay 150 "$@"; }
 type_text() { xdotool type --delay 80 "$1"; }
@@ -99,3 +94,18 @@ step "help > contents" keys alt+h c
 help=$(wait_for_window 'SKARVEL HELP FILE')
 xdotool windowfocus --sync "$help"
 step "Home, Down, Down, Down: topic 4" keys Home Down Down Down
+# More to say makes Orca write out what it still holds.
+step "Tab: print" keys Tab
+step "Tab: close" keys Tab
+sleep 3
+
+# Each utterance whole: it runs on over its line breaks until the next
+# timestamped entry of the log.
+awk '
+  /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/ { speaking = /SPEECH OUTPUT/ }
+  speaking { sub(/\{.established.: (True|False)\}$/, ""); print }
+' "$log" | cat - "$steps" | awk '
+  # Continuation lines keep the time of the utterance they belong to.
+  /^[0-9][0-9]:/ { time = substr($0, 1, 15) }
+  { printf "%s\t%06d\t%s\n", time, NR, $0 }
+' | sort -t$'\t' -k1,1 -s | cut -f3-
