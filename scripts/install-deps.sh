@@ -19,6 +19,9 @@ packages=(
   # make test keeps the sources as clang-format lays them out and quiet
   # under clang-tidy
   clang-format clang-tidy
+  # the screen reader test listens on a desktop's accessibility bus: a
+  # session bus, the accessibility bus and its registry
+  dbus-daemon at-spi2-core
   # bench/: the start-up probe watches and drives the X server
   libx11-dev libxtst-dev libxdamage-dev
   # the locales whose ways of writing numbers the tests and a manual check

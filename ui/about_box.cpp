@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/form_fonts.h"
 #include "ui/screen.h"
+#include "ui/window_accessible.h"
 #include "ui_about_box.h"
 
 namespace ui {
@@ -33,6 +34,8 @@ void FinishForm(QWidget& box, Ui::Form2& form) {
 } // namespace
 
 AboutBox::AboutBox() {
+    // Its controls overlap, each lower one in front; it is read as it is seen.
+    AnnounceAsWindow(*this, QAccessible::Dialog, ReadingOrder::TopToBottom);
     Ui::Form2 form;
     form.setupUi(this);
     FinishForm(*this, form);

@@ -2,9 +2,11 @@
 
 #include "calc/backlash.h"
 #include "platform/program.h"
+#include "ui/announcer.h"
 #include "ui/calculator_style.h"
 #include "ui/controls.h"
 #include "ui/light_colours.h"
+#include "ui/option_group_keys.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
 #include "ui_calculator_window.h"
@@ -30,6 +32,7 @@ CalculatorWindow::CalculatorWindow(calc::BacklashCalculation& calculation,
     form_->setupUi(this);
     FinishForm();
     ConnectHandlers();
+    resultAnnouncer_ = new Announcer(*form_->Frame5);
 
     // The client area keeps its laid-out size; the menu bar sits above it.
     resize(form_->client->width(), form_->client->height() + menuBar()->sizeHint().height());
@@ -49,6 +52,8 @@ void CalculatorWindow::FinishForm() {
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})
         PressOnEnterWhenFocused(*button);
+    new OptionGroupKeys({form_->Option1, form_->Option2, form_->Option3});
+    new OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
 
     // Created after the controls, so it outlives them as the window's child.
     auto* style = new CalculatorStyle;
@@ -92,6 +97,13 @@ void CalculatorWindow::OnCalculate() {
     ShowLine(form_->Label1, result.lines[0]);
     ShowLine(form_->Label2, result.lines[1]);
     ShowLine(form_->Label3, result.lines[2]);
+
+    QStringList shown;
+    for (const std::optional<std::string>& line : result.lines) {
+        if (line && !line->empty())
+            shown << DisplayText(*line);
+    }
+    resultAnnouncer_->Announce(shown.join(QLatin1Char('\n')));
 }
 
 void CalculatorWindow::OnClear() {

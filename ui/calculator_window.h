@@ -18,6 +18,8 @@ class Form1;
 
 namespace ui {
 
+class Announcer;
+
 // Form1: the calculator window. Its controls, their places, captions, fonts,
 // colours, names and tab order are the form calculator_window.ui; this class
 // is what a click, a key or a close does. It hands the unit choices and the
@@ -50,6 +52,8 @@ private:
     calc::BacklashCalculation& calculation_;
     platform::Program& program_;
     std::unique_ptr<Ui::Form1> form_;
+    // Tells a screen reader the lines each Calculate shows.
+    Announcer* resultAnnouncer_ = nullptr;
 };
 
 } // namespace ui

@@ -137,6 +137,9 @@ void PrintHelpWindow(QWidget& window, QWidget& printButton, QWidget& closeButton
     printButton.show();
     closeButton.show();
     list.show();
+    // Hiding the print button sent the focus on; it comes back to where the
+    // user pressed print.
+    printButton.setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ui

@@ -2,12 +2,14 @@
 
 #include "help/figures.h"
 #include "help/topics.h"
+#include "ui/announcer.h"
 #include "ui/controls.h"
 #include "ui/form_fonts.h"
 #include "ui/help_printing.h"
 #include "ui/light_colours.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
+#include "ui/window_accessible.h"
 #include "ui_help_window.h"
 
 namespace ui {
@@ -16,8 +18,10 @@ HelpWindow::HelpWindow(platform::Printer& printer, platform::MessageBox& message
     : printer_(printer)
     , messageBox_(messageBox)
     , form_(std::make_unique<Ui::Form3>()) {
+    AnnounceAsWindow(*this, QAccessible::Window, ReadingOrder::Stacking);
     form_->setupUi(this);
     FinishForm();
+    pageAnnouncer_ = new Announcer(*form_->Label3);
 
     // Load steps.
     CentreOnScreen(*this);
@@ -57,6 +61,8 @@ void HelpWindow::OnTopicChosen() {
     const QList<QListWidgetItem*> selected = form_->List1->selectedItems();
     const int position = selected.isEmpty() ? -1 : form_->List1->row(selected.front());
     ShowPage(help::SelectTopic(page_, static_cast<std::int16_t>(position)));
+    if (position >= 0)
+        pageAnnouncer_->Announce(form_->Label2->text() + QLatin1Char('\n') + form_->Label3->text());
 }
 
 void HelpWindow::ShowPage(const help::HelpPage& page) {

@@ -19,6 +19,8 @@ class Form3;
 
 namespace ui {
 
+class Announcer;
+
 // Form3: the help window. Its list chooses a topic; the page it shows comes
 // from the help content, which it only copies into its controls.
 class HelpWindow final : public ClosingWindow {
@@ -43,6 +45,8 @@ private:
 
     std::unique_ptr<Ui::Form3> form_;
     std::array<QLabel*, 7> images_{}; // Image1 to Image7
+    // Tells a screen reader the page a chosen topic shows.
+    Announcer* pageAnnouncer_ = nullptr;
 };
 
 } // namespace ui

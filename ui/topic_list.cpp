@@ -1,5 +1,7 @@
 #include "ui/topic_list.h"
 
+#include <QPainter>
+
 namespace ui {
 
 TopicList::TopicList(QWidget* parent)
@@ -29,6 +31,31 @@ QModelIndex TopicList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     if (action == MoveEnd && !currentIndex().isValid() && count() > 0)
         return model()->index(count() - 1, 0);
     return QListWidget::moveCursor(action, modifiers);
+}
+
+void TopicList::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style marks only a current entry, and a fresh list has none: the
+    // user would see the focus nowhere. The frame takes the colour of the
+    // list's text, which stands out on the list's background.
+    constexpr int FrameWidth = 2;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), FrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
+                                                         -FrameWidth / 2.0, -FrameWidth / 2.0));
+}
+
+void TopicList::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void TopicList::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 } // namespace ui

@@ -143,6 +143,7 @@ private slots:
     void everyControlMetHasAName();
     void windowsWithOneTitleAreToldApart();
     void helpListNamesItsTopics();
+    void aboutBoxIsReadTopToBottom();
 
     void resultLinesAreNamedByWhatTheyShow_data();
     void resultLinesAreNamedByWhatTheyShow();
@@ -236,7 +237,7 @@ void AccessibilityTest::controlsAreNamed_data() {
     row("Form1", "mnucontents", QAccessible::MenuItem, "contents");
     row("Form1", "mnuabout", QAccessible::MenuItem, "about");
 
-    row("Form3", "Form3", QAccessible::Client, "SKARVEL HELP FILE");
+    row("Form3", "Form3", QAccessible::Window, "SKARVEL HELP FILE");
     row("Form3", "List1", QAccessible::List, "Help topics");
     // The page's title and text are named by what they show.
     row("Form3", "Label2", QAccessible::StaticText, "ROBOT SKARVEL HELP");
@@ -258,7 +259,7 @@ void AccessibilityTest::controlsAreNamed_data() {
     row("Form3", "Command2", QAccessible::Button, "print");
     row("Form3", "Command1", QAccessible::Button, "close");
 
-    row("Form2", "Form2", QAccessible::Client, "Halvorne, LLC");
+    row("Form2", "Form2", QAccessible::Dialog, "Halvorne, LLC");
     row("Form2", "Label1", QAccessible::StaticText, "Application Title: Skarvel Calculator.");
     row("Form2", "Label2", QAccessible::StaticText,
         QStringLiteral("Version number: %1").arg(build_info::Version).toUtf8().constData());
@@ -326,6 +327,26 @@ void AccessibilityTest::helpListNamesItsTopics() {
         topics << list->child(i)->text(QAccessible::Name);
     }
     QCOMPARE(topics, help_pages::ListEntries());
+}
+
+void AccessibilityTest::aboutBoxIsReadTopToBottom() {
+    QWidget& about = Open(QStringLiteral("Form2"));
+    QAccessibleInterface* box = Node(about, QStringLiteral("Form2"));
+    QVERIFY(box);
+
+    // A screen reader's review goes through the box's children in order:
+    // title, version, description, the maker's four lines, the separator,
+    // the disclaimer's heading and text, Close.
+    QStringList read;
+    for (int i = 0; i < box->childCount(); ++i) {
+        QAccessibleInterface* child = box->child(i);
+        QVERIFY(child && child->object());
+        QCOMPARE(box->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), &about);
+        read << child->object()->objectName();
+    }
+    QCOMPARE(read, (QStringList{"Label1", "Label2", "Label3", "Label5", "Label6", "Label7",
+                                "Label8", "Line1", "Line2", "Label4", "Label9", "Command1"}));
 }
 
 void AccessibilityTest::resultLinesAreNamedByWhatTheyShow_data() {

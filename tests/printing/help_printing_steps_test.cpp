@@ -214,6 +214,8 @@ void HelpPrintingStepsTest::printout() {
     QCOMPARE(visibility_.Entries(), hiddenThenShown);
     QCOMPARE(help_->VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help_->Page(), pageBefore);
+    // The focus is back on print, where the user left it, box or no box.
+    QCOMPARE(help_->Window().focusWidget(), &help_->PrintButton());
 }
 
 void HelpPrintingStepsTest::inputDuringThePrintIsDropped_data() {

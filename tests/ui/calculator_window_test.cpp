@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -91,6 +92,11 @@ private slots:
     void menusCarryTheirCaptions();
     void startsEmptyWithTheFocusInTheDeflectionEntry();
     void tabVisitsEntriesOptionsAndButtonsInOrder();
+    void tabStopsOnceInEachGroup_data();
+    void tabStopsOnceInEachGroup();
+    void arrowKeysChooseTheUnit_data();
+    void arrowKeysChooseTheUnit();
+    void theKeyboardAloneGivesAResult();
 
     void calculateShowsTheLines_data();
     void calculateShowsTheLines();
@@ -306,6 +312,134 @@ void CalculatorWindowTest::tabVisitsEntriesOptionsAndButtonsInOrder() {
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
+}
+
+void CalculatorWindowTest::tabStopsOnceInEachGroup_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("forwards");  // Tab from Text1
+    QTest::addColumn<QStringList>("backwards"); // Shift+Tab from Text1
+
+    // A group without a choice is entered on its first option and left at
+    // the next Tab; a group with one, on its choice.
+    QTest::newRow("nothing chosen")
+        << QStringList{}
+        << QStringList{"Option1", "Text2", "Option4", "Command1", "Command2", "Command3", "Text1"}
+        << QStringList{"Command3", "Command2", "Command1", "Option4", "Text2", "Option1", "Text1"};
+    QTest::newRow("millimeters, then nothing")
+        << QStringList{"Option3"}
+        << QStringList{"Option3", "Text2", "Option4", "Command1", "Command2", "Command3", "Text1"}
+        << QStringList{"Command3", "Command2", "Command1", "Option4", "Text2", "Option3", "Text1"};
+    QTest::newRow("nothing, then centimeters")
+        << QStringList{"Option5"}
+        << QStringList{"Option1", "Text2", "Option5", "Command1", "Command2", "Command3", "Text1"}
+        << QStringList{"Command3", "Command2", "Command1", "Option5", "Text2", "Option1", "Text1"};
+}
+
+void CalculatorWindowTest::tabStopsOnceInEachGroup() {
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, forwards);
+    QFETCH(QStringList, backwards);
+
+    for (const QString& option : chosen)
+        ClickOption(option.toLatin1().constData());
+    for (const auto& [key, expected] : {std::pair{Qt::Key_Tab, forwards},
+                                        std::pair{Qt::Key_Backtab, backwards}}) {
+        Find<QWidget>("Text1")->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+}
+
+void CalculatorWindowTest::arrowKeysChooseTheUnit_data() {
+    QTest::addColumn<QStringList>("clicked");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("angle"); // of 0.01 deflection over 100 distance
+
+    // (deflection mm / distance mm) * (180 / 3.14159) * 60, to hundredths.
+    const QString inchesOverMm = "8.73 arc min";
+    const QString cmOverMm = "3.44 arc min";
+    const QString mmOverMm = "0.34 arc min";
+    const QString mmOverCm = "0.03 arc min";
+    const QList<int> down{Qt::Key_Down};
+    QTest::newRow("Down from inches, none chosen")
+        << QStringList{"Option6"} << "Option1" << down << "Option2" << cmOverMm;
+    QTest::newRow("Down twice") << QStringList{"Option6"} << "Option1"
+                                << QList<int>{Qt::Key_Down, Qt::Key_Down} << "Option3" << mmOverMm;
+    QTest::newRow("Right") << QStringList{"Option6"} << "Option1" << QList<int>{Qt::Key_Right}
+                           << "Option2" << cmOverMm;
+    QTest::newRow("Up from millimeters") << QStringList{"Option6", "Option3"} << "Option3"
+                                         << QList<int>{Qt::Key_Up} << "Option2" << cmOverMm;
+    QTest::newRow("Left twice from millimeters")
+        << QStringList{"Option6", "Option3"} << "Option3"
+        << QList<int>{Qt::Key_Left, Qt::Key_Left} << "Option1" << inchesOverMm;
+    QTest::newRow("Down on the last stays") << QStringList{"Option6", "Option3"} << "Option3"
+                                            << down << "Option3" << mmOverMm;
+    QTest::newRow("Space chooses the focused option")
+        << QStringList{"Option6"} << "Option1" << QList<int>{Qt::Key_Space} << "Option1"
+        << inchesOverMm;
+    QTest::newRow("the distance group") << QStringList{"Option3"} << "Option4" << down
+                                        << "Option5" << mmOverCm;
+}
+
+void CalculatorWindowTest::arrowKeysChooseTheUnit() {
+    QFETCH(QStringList, clicked);
+    QFETCH(QString, focused);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, chosen);
+    QFETCH(QString, angle);
+
+    Type("Text1", "0.01");
+    Type("Text2", "100");
+    for (const QString& option : clicked)
+        ClickOption(option.toLatin1().constData());
+    Find<QWidget>(focused.toLatin1().constData())->setFocus(Qt::TabFocusReason);
+    for (const int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+
+    // The focus and the choice go together, and the group holds one choice.
+    QCOMPARE(QApplication::focusWidget()->objectName(), chosen);
+    auto* option = Find<QRadioButton>(chosen.toLatin1().constData());
+    QVERIFY(option->isChecked());
+    for (QRadioButton* other : option->parentWidget()->findChildren<QRadioButton*>()) {
+        if (other != option)
+            QVERIFY2(!other->isChecked(), qPrintable(other->objectName()));
+    }
+    // The calculation was told the unit.
+    ClickButton("Command1");
+    QCOMPARE(Line(1), angle);
+}
+
+void CalculatorWindowTest::theKeyboardAloneGivesAResult() {
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Text1"));
+    QTest::keyClicks(QApplication::focusWidget(), "0.01");
+
+    // Tab, Down, Tab, 100, Tab, Down, then Tab to Calculate and Space.
+    QStringList path;
+    const auto press = [&path](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        auto* option = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        path << QApplication::focusWidget()->objectName() +
+                    (option && option->isChecked() ? "*" : "");
+    };
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "100");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    QCOMPARE(path, (QStringList{"Option1", "Option2*", "Text2", "Option4", "Option5*", "Command1",
+                                "Command1"}));
+    // Centimeters over centimeters: 0.1 mm over 1000 mm.
+    QCOMPARE((QStringList{Line(1), Line(2), Line(3)}),
+             (QStringList{"0.34 arc min", "The Drive is Good", ""}));
 }
 
 void CalculatorWindowTest::calculateShowsTheLines_data() {

@@ -18,6 +18,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
@@ -66,6 +67,7 @@ private slots:
     void cleanup();
 
     void firstOpeningShowsThePromptAndNoTopic();
+    void theListShowsItHasTheFocus();
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void picturesShowTheirFiguresUnscaled();
@@ -155,6 +157,31 @@ void HelpWindowTest::firstOpeningShowsThePromptAndNoTopic() {
     const QImage list = List()->viewport()->grab().toImage();
     const QPoint besideText(firstRow.right() - 4, firstRow.center().y());
     QCOMPARE(list.pixelColor(besideText * list.devicePixelRatio()), QColor(224, 224, 224));
+}
+
+void HelpWindowTest::theListShowsItHasTheFocus() {
+    // A frame round the list in the colour of its text while it has the
+    // focus, with no topic current; gone when the focus leaves.
+    const auto edgeColours = [this] {
+        const QImage list = List()->viewport()->grab().toImage();
+        const qreal density = list.devicePixelRatio();
+        const QRect area = List()->viewport()->rect();
+        QSet<QRgb> colours;
+        for (const QPoint edge : {QPoint(0, area.center().y()), QPoint(area.right(), area.center().y()),
+                                  QPoint(area.center().x(), 0), QPoint(area.center().x(), area.bottom())})
+            colours << list.pixel(edge * density);
+        return colours;
+    };
+    const QRgb text = List()->palette().color(QPalette::Text).rgb();
+
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    QVERIFY(!List()->currentIndex().isValid());
+    QCOMPARE(edgeColours(), QSet<QRgb>{text});
+
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>("Command2"));
+    QVERIFY(!edgeColours().contains(text));
+    QVERIFY(!List()->currentIndex().isValid());
 }
 
 void HelpWindowTest::controlsAreLaidOut_data() {

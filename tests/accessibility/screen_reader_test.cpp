@@ -1,0 +1,264 @@
+#include "tests/support/help_pages.h"
+#include "tests/support/qt_test_main.h"
+#include "tests/support/running_program.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Listens on the desktop's accessibility bus as a screen reader does: it
+// asks the registry for the events it wants, and for each notification that
+// appears it asks the program, over the bus, for the object's role and name.
+class ScreenReader final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Heard {
+        QString role; // AT-SPI's name of it, as a screen reader says it
+        QString name;
+    };
+
+    ScreenReader()
+        : bus_(QDBusConnection::connectToBus(AccessibilityBusAddress(), QStringLiteral("reader"))) {
+        if (!bus_.isConnected())
+            qFatal("no accessibility bus: %s", qPrintable(bus_.lastError().message()));
+        bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                     QStringLiteral("StateChanged"), this, SLOT(OnStateChanged(QDBusMessage)));
+        QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
+                                QStringLiteral("/org/a11y/atspi/registry"),
+                                QStringLiteral("org.a11y.atspi.Registry"), bus_);
+        const QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"),
+                                                 QStringLiteral("object:state-changed:showing"),
+                                                 QStringList(), QString());
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            qFatal("the registry refused: %s", qPrintable(reply.errorMessage()));
+    }
+    ~ScreenReader() override { QDBusConnection::disconnectFromBus(QStringLiteral("reader")); }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    const QList<Heard>& NotificationsHeard() const { return heard_; }
+    QStringList NamesHeard() const {
+        QStringList names;
+        for (const Heard& heard : heard_)
+            names << heard.name;
+        return names;
+    }
+    int Answered() const { return answered_; }
+    int Appeared() const { return appeared_; }
+    void Forget() {
+        heard_.clear();
+        appeared_ = answered_ = 0;
+    }
+
+private slots:
+    void OnStateChanged(const QDBusMessage& event) {
+        const QList<QVariant> arguments = event.arguments();
+        if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing") ||
+            arguments[1].toInt() != 1)
+            return;
+        ++appeared_;
+        // Asked without waiting: the program answers on the thread this runs on.
+        const auto ask = [&](const QString& interface, const QString& method,
+                             const QList<QVariant>& args) {
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(event.service(), event.path(), interface, method);
+            call.setArguments(args);
+            return bus_.asyncCall(call);
+        };
+        const QDBusPendingCall role =
+            ask(QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"), {});
+        const QDBusPendingCall name =
+            ask(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+        auto* watcher = new QDBusPendingCallWatcher(name, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, role](QDBusPendingCallWatcher* call) {
+                    call->deleteLater();
+                    QDBusPendingCall roleCall = role;
+                    roleCall.waitForFinished();
+                    const QDBusPendingReply<QString> roleReply = roleCall;
+                    const QDBusPendingReply<QDBusVariant> nameReply = *call;
+                    ++answered_;
+                    if (roleReply.isError() || nameReply.isError())
+                        return;
+                    if (roleReply.value() == QLatin1String("notification"))
+                        heard_.append({roleReply.value(), nameReply.value().variant().toString()});
+                });
+    }
+
+private:
+    static QString AccessibilityBusAddress() {
+        QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
+        const QDBusMessage reply = launcher.call(QStringLiteral("GetAddress"));
+        if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
+            qFatal("no accessibility bus launcher: %s", qPrintable(reply.errorMessage()));
+        return reply.arguments().constFirst().toString();
+    }
+
+    QDBusConnection bus_;
+    QList<Heard> heard_;
+    int appeared_ = 0;
+    int answered_ = 0;
+};
+
+} // namespace
+
+// What a screen reader hears of the program over the desktop's accessibility
+// bus: after Calculate and after a help topic is chosen, a notification with
+// what the window has just come to show, while the focus stays where it was.
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void calculateIsAnnounced_data();
+    void calculateIsAnnounced();
+    void aChosenTopicIsAnnounced_data();
+    void aChosenTopicIsAnnounced();
+
+private:
+    // Waits until the program sends the events the reader asked for: until
+    // then Qt's bridge sends nothing, and a missing notification would prove
+    // nothing.
+    void WaitUntilHeard() {
+        QWidget probe;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QAccessibleEvent shown(&probe, QAccessible::ObjectShow);
+                QAccessible::updateAccessibility(&shown);
+                QTest::qWait(50);
+                return reader_->Appeared() > 0;
+            }(),
+            10000);
+        QTRY_COMPARE(reader_->Answered(), reader_->Appeared());
+        reader_->Forget();
+    }
+    template <class T> T* Find(QWidget& window, const char* name) {
+        return FindControl<T>(&window, QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<RunningProgram> program_;
+    std::unique_ptr<ScreenReader> reader_;
+};
+
+void ScreenReaderTest::init() {
+    // The reader starts the desktop's accessibility bus, as a screen reader
+    // does when it comes on; Qt's bridge comes up once it sees that bus.
+    reader_ = std::make_unique<ScreenReader>();
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    program_ = std::make_unique<RunningProgram>();
+    WaitUntilHeard();
+}
+
+void ScreenReaderTest::cleanup() {
+    program_.reset();
+    reader_.reset();
+}
+
+void ScreenReaderTest::calculateIsAnnounced_data() {
+    QTest::addColumn<QString>("deflection");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("heard");
+
+    const QString good = QStringLiteral("0.34 arc min\nThe Drive is Good");
+    QTest::newRow("a result, clicked") << "0.01" << "100" << false << QStringList{} << good;
+    QTest::newRow("a result, Space on Calculate") << "0.01" << "100" << true << QStringList{}
+                                                  << good;
+    QTest::newRow("an error")
+        << "" << "" << false << QStringList{}
+        << QStringLiteral("ERROR 18\nNO DISTANCE VALUE GIVEN\nCLICK CLEAR TO CONTINUE");
+    // The failure alone: the verdict before it is gone from the window.
+    QTest::newRow("a type mismatch after a result")
+        << "x" << "100" << false << QStringList{"0.01", "100"} << QStringLiteral("Type mismatch");
+}
+
+void ScreenReaderTest::calculateIsAnnounced() {
+    QFETCH(QString, deflection);
+    QFETCH(QString, distance);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QStringList, before);
+    QFETCH(QString, heard);
+
+    QWidget& calculator = program_->Calculator();
+    QVERIFY(QTest::qWaitForWindowExposed(&calculator));
+    QApplication::setActiveWindow(&calculator);
+    Find<QRadioButton>(calculator, "Option3")->click();
+    Find<QRadioButton>(calculator, "Option6")->click();
+    auto* calculate = Find<QPushButton>(calculator, "Command1");
+    if (!before.isEmpty()) {
+        Find<QLineEdit>(calculator, "Text1")->setText(before[0]);
+        Find<QLineEdit>(calculator, "Text2")->setText(before[1]);
+        calculate->click();
+        QTRY_COMPARE(reader_->NotificationsHeard().size(), 1);
+        reader_->Forget();
+    }
+    Find<QLineEdit>(calculator, "Text1")->setText(deflection);
+    Find<QLineEdit>(calculator, "Text2")->setText(distance);
+
+    QWidget* focused = nullptr;
+    if (byKeyboard) {
+        calculate->setFocus(Qt::TabFocusReason);
+        focused = calculate;
+        QTest::keyClick(calculate, Qt::Key_Space);
+    } else {
+        focused = QApplication::focusWidget();
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        focused = QApplication::focusWidget(); // a click gives the button the focus
+    }
+
+    QTRY_COMPARE(reader_->NamesHeard(), QStringList{heard});
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void ScreenReaderTest::aChosenTopicIsAnnounced_data() {
+    QTest::addColumn<int>("position");
+    QTest::newRow("taking a measurment") << 3;
+    QTest::newRow("overview") << 0;
+    QTest::newRow("formula used") << 8;
+}
+
+void ScreenReaderTest::aChosenTopicIsAnnounced() {
+    QFETCH(int, position);
+
+    FindControl<QAction>(&program_->Calculator(), QStringLiteral("mnucontents"))->trigger();
+    QWidget* help = program_->Windows().Help().Loaded();
+    QVERIFY(help && QTest::qWaitForWindowExposed(help));
+    QApplication::setActiveWindow(help);
+    auto* list = Find<QListWidget>(*help, "List1");
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+
+    // Arrowed to, as a keyboard user chooses a topic.
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < position; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+
+    const help_pages::Page& topic = help_pages::Topic(position);
+    QTRY_VERIFY(!reader_->NamesHeard().isEmpty());
+    QTRY_COMPARE(reader_->NamesHeard().constLast(), topic.title + "\n" + topic.text);
+    QCOMPARE(QApplication::focusWidget(), list);
+}
+
+SKARVEL_WINDOW_TEST_MAIN(ScreenReaderTest)
+
+#include "screen_reader_test.moc"

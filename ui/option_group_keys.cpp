@@ -1,0 +1,61 @@
+#include "ui/option_group_keys.h"
+
+#include <QKeyEvent>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace ui {
+
+OptionGroupKeys::OptionGroupKeys(std::initializer_list<QRadioButton*> options)
+    : QObject(options.begin()[0]->parentWidget())
+    , options_(options) {
+    for (QRadioButton* option : options_)
+        option->installEventFilter(this);
+
+    // Once an option is chosen, Qt keeps Tab for it alone; until then Tab
+    // would stop at every option, so only the first one keeps it.
+    const bool chosen = std::any_of(options_.cbegin(), options_.cend(),
+                                    [](const QRadioButton* option) { return option->isChecked(); });
+    for (std::size_t i = 1; i < options_.size() && !chosen; ++i)
+        options_[i]->setFocusPolicy(
+            static_cast<Qt::FocusPolicy>(options_[i]->focusPolicy() & ~Qt::TabFocus));
+}
+
+bool OptionGroupKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        return false;
+    }
+
+    const auto from = std::find(options_.cbegin(), options_.cend(), watched);
+    if (from == options_.cend())
+        return false;
+    // The next option that can be chosen; none past either end.
+    for (auto to = from + step; to >= options_.cbegin() && to < options_.cend(); to += step) {
+        QRadioButton* option = *to;
+        if (!option->isEnabled() || !option->isVisibleTo(option->window()))
+            continue;
+        // The reasons Qt gives a focus moved by a key, so the option shows it.
+        option->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        option->click();
+        break;
+    }
+    return true;
+}
+
+} // namespace ui

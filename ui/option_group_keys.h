@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+#include <vector>
+
+class QRadioButton;
+
+namespace ui {
+
+// The keys of a group of options as in most desktops' dialogs: an arrow key
+// selects the option it moves to, as a click on it does; Tab comes into the
+// group on its chosen option, or on its first while none is chosen, and goes
+// on out of the group; Space selects the option with the focus.
+//
+// Qt moves the focus without selecting unless the group already has a
+// choice, and with none it stops Tab at every option.
+class OptionGroupKeys final : public QObject {
+    Q_OBJECT
+
+public:
+    // The options top to bottom; the first one's parent owns the keys.
+    OptionGroupKeys(std::initializer_list<QRadioButton*> options);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QRadioButton*> options_;
+};
+
+} // namespace ui
