@@ -4,6 +4,7 @@
 
 #include <QtPlugin>
 
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -15,10 +16,12 @@ namespace platform {
 class PrinterFactory {
 public:
     virtual ~PrinterFactory() = default;
-    [[nodiscard]] virtual std::unique_ptr<Printer> CreatePrinter() = 0;
+    // Each print of the printer talks to the server for `deadline` at most.
+    [[nodiscard]] virtual std::unique_ptr<Printer>
+    CreatePrinter(std::chrono::milliseconds deadline) = 0;
 };
 
 } // namespace platform
 
-#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/1.0"
+#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/2.0"
 Q_DECLARE_INTERFACE(platform::PrinterFactory, SKARVEL_PRINTER_FACTORY_IID)
