@@ -110,7 +110,7 @@ QByteArray EndlessAnswerMore() {
 
 QByteArray EndlessHeaderLines() {
     QByteArray lines;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 8192; ++i)
         lines += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
     return lines;
 }
@@ -122,7 +122,7 @@ constexpr const char* UnauthorizedHead = "HTTP/1.1 401 Unauthorized\r\n"
 
 QByteArray EndlessChunks() {
     QByteArray chunks;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 256; ++i)
         chunks += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
     return chunks;
 }
