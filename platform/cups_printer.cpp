@@ -55,7 +55,9 @@ struct CupsPrinter::Document {
     double nextLineTop = 0; // in document units, like a printer's current line
 };
 
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter(std::chrono::milliseconds deadline)
+    : deadline_(deadline) {}
+
 CupsPrinter::~CupsPrinter() = default;
 
 int CupsPrinter::OpenDocument() {
@@ -63,7 +65,7 @@ int CupsPrinter::OpenDocument() {
 
     // The print's one deadline starts with its first step.
     auto document =
-        std::make_unique<Document>(cups_server::Clock::now() + cups_server::PrintDeadline);
+        std::make_unique<Document>(cups_server::Clock::now() + deadline_);
     std::optional<cups_server::Destination> destination = document->session.DefaultDestination();
     if (!destination)
         return PrinterFault;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -16,7 +17,7 @@ namespace platform {
 // the document is PrinterFault.
 class CupsPrinter final : public Printer {
 public:
-    CupsPrinter();
+    explicit CupsPrinter(std::chrono::milliseconds deadline);
     ~CupsPrinter() override;
     CupsPrinter(const CupsPrinter&) = delete;
     CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -36,6 +37,7 @@ private:
     int ApplyFont();
 
     // Kept from one document to the next, as a printer keeps its settings.
+    std::chrono::milliseconds deadline_;
     QFont font_;
     std::unique_ptr<Document> document_;
 };

@@ -24,7 +24,7 @@ public:
 
 // The module lies at the same place relative to the program in the build
 // tree as where it is installed.
-std::unique_ptr<Printer> LoadPrinterSupport() {
+std::unique_ptr<Printer> LoadPrinterSupport(std::chrono::milliseconds deadline) {
     QPluginLoader loader(QCoreApplication::applicationDirPath() +
                          QStringLiteral("/" SKARVEL_PRINTING_MODULE));
     // The module stays loaded for the rest of the run: the printer's code is in it.
@@ -33,17 +33,19 @@ std::unique_ptr<Printer> LoadPrinterSupport() {
         qWarning("printer support not loaded: %s", qPrintable(loader.errorString()));
         return nullptr;
     }
-    return factory->CreatePrinter();
+    return factory->CreatePrinter(deadline);
 }
 
 } // namespace
 
-PluginPrinter::PluginPrinter() = default;
+PluginPrinter::PluginPrinter(std::chrono::milliseconds deadline)
+    : deadline_(deadline) {}
+
 PluginPrinter::~PluginPrinter() = default;
 
 Printer& PluginPrinter::Loaded() {
     if (!printer_) {
-        printer_ = LoadPrinterSupport();
+        printer_ = LoadPrinterSupport(deadline_);
         if (!printer_)
             printer_ = std::make_unique<MissingPrinter>();
     }

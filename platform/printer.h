@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtPlugin>
 
+#include <chrono>
 #include <memory>
 
 class QWidget;
@@ -12,6 +13,14 @@ namespace platform {
 // Fault numbers of the printer steps. Only a printer fault is told apart.
 constexpr int NoFault = 0;
 constexpr int PrinterFault = 482;
+
+// How long a print may talk to the print server, from its first step to the
+// document handed over. A laptop away from its office's print server can
+// reach a host that accepts the connection and then never answers, answers a
+// byte at a time or without end, or a name server that never answers: every
+// one of these ends here, leaving time to draw the page and put up the
+// message within ten seconds of the press.
+constexpr std::chrono::milliseconds PrintDeadline{8'000};
 
 // The shared printer, step by step. Each step returns NoFault or the number
 // of the fault that stopped it; after a fault the caller abandons the steps
@@ -38,7 +47,9 @@ public:
 class PrinterFactory {
 public:
     virtual ~PrinterFactory() = default;
-    [[nodiscard]] virtual std::unique_ptr<Printer> CreatePrinter() = 0;
+    // Each print of the printer talks to the server for `deadline` at most.
+    [[nodiscard]] virtual std::unique_ptr<Printer>
+    CreatePrinter(std::chrono::milliseconds deadline) = 0;
 };
 
 // The system's default printer, through the printer support module. The
@@ -47,7 +58,8 @@ public:
 // loaded every step is a printer fault, which the user is told about.
 class PluginPrinter final : public Printer {
 public:
-    PluginPrinter();
+    // `deadline`: how long each print may take, PrintDeadline but in tests.
+    explicit PluginPrinter(std::chrono::milliseconds deadline = PrintDeadline);
     ~PluginPrinter() override;
     PluginPrinter(const PluginPrinter&) = delete;
     PluginPrinter& operator=(const PluginPrinter&) = delete;
@@ -63,10 +75,11 @@ public:
 private:
     Printer& Loaded();
 
+    std::chrono::milliseconds deadline_;
     std::unique_ptr<Printer> printer_;
 };
 
 } // namespace platform
 
-#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/1.0"
+#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/2.0"
 Q_DECLARE_INTERFACE(platform::PrinterFactory, SKARVEL_PRINTER_FACTORY_IID)

@@ -15,7 +15,9 @@ class PrintingModule final : public QObject, public PrinterFactory {
     Q_INTERFACES(platform::PrinterFactory)
 
 public:
-    std::unique_ptr<Printer> CreatePrinter() override { return std::make_unique<CupsPrinter>(); }
+    std::unique_ptr<Printer> CreatePrinter(std::chrono::milliseconds deadline) override {
+        return std::make_unique<CupsPrinter>(deadline);
+    }
 };
 
 } // namespace platform
