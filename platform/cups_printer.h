@@ -22,12 +22,12 @@ public:
     CupsPrinter(const CupsPrinter&) = delete;
     CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-    int PrintEmptyLine() override;
-    int SetFontName(const QString& name) override;
-    int SetFontSize(float points) override;
-    int SetFontBold(bool bold) override;
-    int PrintWindowImage(QWidget& window) override;
-    int EndDocument() override;
+    [[nodiscard]] int PrintEmptyLine() override;
+    [[nodiscard]] int SetFontName(const QString& name) override;
+    [[nodiscard]] int SetFontSize(float points) override;
+    [[nodiscard]] int SetFontBold(bool bold) override;
+    [[nodiscard]] int PrintWindowImage(QWidget& window) override;
+    [[nodiscard]] int EndDocument() override;
     void AbortDocument() override;
 
 private:

@@ -1,7 +1,5 @@
 #include "platform/printer.h"
 
-#include "platform/printing_module.h"
-
 #include <QCoreApplication>
 #include <QPluginLoader>
 
@@ -15,12 +13,12 @@ namespace {
 // printer fault, which the user is told about.
 class MissingPrinter final : public Printer {
 public:
-    int PrintEmptyLine() override { return PrinterFault; }
-    int SetFontName(const QString& /*name*/) override { return PrinterFault; }
-    int SetFontSize(float /*points*/) override { return PrinterFault; }
-    int SetFontBold(bool /*bold*/) override { return PrinterFault; }
-    int PrintWindowImage(QWidget& /*window*/) override { return PrinterFault; }
-    int EndDocument() override { return PrinterFault; }
+    [[nodiscard]] int PrintEmptyLine() override { return PrinterFault; }
+    [[nodiscard]] int SetFontName(const QString& /*name*/) override { return PrinterFault; }
+    [[nodiscard]] int SetFontSize(float /*points*/) override { return PrinterFault; }
+    [[nodiscard]] int SetFontBold(bool /*bold*/) override { return PrinterFault; }
+    [[nodiscard]] int PrintWindowImage(QWidget& /*window*/) override { return PrinterFault; }
+    [[nodiscard]] int EndDocument() override { return PrinterFault; }
     void AbortDocument() override {}
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtPlugin>
 
 #include <chrono>
 #include <memory>
@@ -28,16 +29,27 @@ class Printer {
 public:
     virtual ~Printer() = default;
 
-    virtual int PrintEmptyLine() = 0;
-    virtual int SetFontName(const QString& name) = 0;
-    virtual int SetFontSize(float points) = 0;
-    virtual int SetFontBold(bool bold) = 0;
+    [[nodiscard]] virtual int PrintEmptyLine() = 0;
+    [[nodiscard]] virtual int SetFontName(const QString& name) = 0;
+    [[nodiscard]] virtual int SetFontSize(float points) = 0;
+    [[nodiscard]] virtual int SetFontBold(bool bold) = 0;
     // An image of the window as it shows now (hidden controls absent).
-    virtual int PrintWindowImage(QWidget& window) = 0;
+    [[nodiscard]] virtual int PrintWindowImage(QWidget& window) = 0;
     // Hands the document to the printer.
-    virtual int EndDocument() = 0;
+    [[nodiscard]] virtual int EndDocument() = 0;
     // Discards a document that a fault left open, so the next one starts clean.
     virtual void AbortDocument() = 0;
+};
+
+// What the printer support module offers the program: a printer on the
+// system's default CUPS printer. The module is a Qt plugin that implements
+// this interface; the program knows it by this interface alone.
+class PrinterFactory {
+public:
+    virtual ~PrinterFactory() = default;
+    // Each print of the printer talks to the server for `deadline` at most.
+    [[nodiscard]] virtual std::unique_ptr<Printer>
+    CreatePrinter(std::chrono::milliseconds deadline) = 0;
 };
 
 // The system's default printer, through the printer support module. The
@@ -52,12 +64,12 @@ public:
     PluginPrinter(const PluginPrinter&) = delete;
     PluginPrinter& operator=(const PluginPrinter&) = delete;
 
-    int PrintEmptyLine() override;
-    int SetFontName(const QString& name) override;
-    int SetFontSize(float points) override;
-    int SetFontBold(bool bold) override;
-    int PrintWindowImage(QWidget& window) override;
-    int EndDocument() override;
+    [[nodiscard]] int PrintEmptyLine() override;
+    [[nodiscard]] int SetFontName(const QString& name) override;
+    [[nodiscard]] int SetFontSize(float points) override;
+    [[nodiscard]] int SetFontBold(bool bold) override;
+    [[nodiscard]] int PrintWindowImage(QWidget& window) override;
+    [[nodiscard]] int EndDocument() override;
     void AbortDocument() override;
 
 private:
@@ -68,3 +80,6 @@ private:
 };
 
 } // namespace platform
+
+#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/2.0"
+Q_DECLARE_INTERFACE(platform::PrinterFactory, SKARVEL_PRINTER_FACTORY_IID)
