@@ -108,10 +108,15 @@ QByteArray EndlessAnswerMore() {
     return QByteArray(0x7fff, 'x') + QByteArray("\x41\x00\x00\x7f\xff", 5);
 }
 
+// Made once: the server must write faster than the client reads, without
+// pausing to build what it writes.
 QByteArray EndlessHeaderLines() {
-    QByteArray lines;
-    for (int i = 0; i < 8192; ++i)
-        lines += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
+    static const QByteArray lines = [] {
+        QByteArray made;
+        for (int i = 0; i < 8192; ++i)
+            made += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
+        return made;
+    }();
     return lines;
 }
 
@@ -121,9 +126,12 @@ constexpr const char* UnauthorizedHead = "HTTP/1.1 401 Unauthorized\r\n"
                                          "Transfer-Encoding: chunked\r\n\r\n";
 
 QByteArray EndlessChunks() {
-    QByteArray chunks;
-    for (int i = 0; i < 256; ++i)
-        chunks += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
+    static const QByteArray chunks = [] {
+        QByteArray made;
+        for (int i = 0; i < 256; ++i)
+            made += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
+        return made;
+    }();
     return chunks;
 }
 
