@@ -78,8 +78,8 @@ std::vector<sockaddr_storage> Peers(const std::string& server, const http_addrli
     }
     for (const http_addrlist_t* entry = addresses; entry; entry = entry->next) {
         sockaddr_storage peer{};
-        const std::size_t size = entry->addr.addr.sa_family == AF_INET6 ? sizeof(sockaddr_in6)
-                                                                         : sizeof(sockaddr_in);
+        const std::size_t size =
+            entry->addr.addr.sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
         std::memcpy(&peer, &entry->addr, std::min(size, sizeof entry->addr));
         peers.push_back(peer);
     }
@@ -231,8 +231,7 @@ bool Session::Connect() {
     if (!http_)
         return false;
     httpSetTimeout(http_, WaitSliceSeconds, &Session::WithinLimit, this);
-    if (httpReconnect2(http_, MillisecondsLeft(limit_), nullptr) != 0 ||
-        Clock::now() >= limit_) {
+    if (httpReconnect2(http_, MillisecondsLeft(limit_), nullptr) != 0 || Clock::now() >= limit_) {
         Disconnect();
         return false;
     }
@@ -282,8 +281,7 @@ std::optional<Destination> Session::DefaultDestination() {
         ippFindAttribute(reply.answer.get(), "printer-uri-supported", IPP_TAG_URI);
     if (!uri)
         return std::nullopt;
-    return Destination{QByteArray(ippGetString(uri, 0, nullptr)),
-                       DefaultPaper(reply.answer.get())};
+    return Destination{QByteArray(ippGetString(uri, 0, nullptr)), DefaultPaper(reply.answer.get())};
 }
 
 namespace {

@@ -188,12 +188,12 @@ struct Connection {
     QByteArray in;
     QByteArray out;
     bool reading = true;
-    bool continued = false;     // "100 Continue" sent for the request coming in
-    bool jobCounted = false;    // the request coming in was counted as a job
-    bool endless = false;       // after `out`, sends more of the answer for ever
+    bool continued = false;  // "100 Continue" sent for the request coming in
+    bool jobCounted = false; // the request coming in was counted as a job
+    bool endless = false;    // after `out`, sends more of the answer for ever
     QByteArray (*more)() = &EndlessAnswerMore;
     Clock::time_point notBefore; // sends nothing before this
-    qsizetype trickleFrom = -1; // bytes of `out` from here on go a burst at a time
+    qsizetype trickleFrom = -1;  // bytes of `out` from here on go a burst at a time
     qsizetype burst = 1;
     std::chrono::milliseconds gap = TrickleGap;
     Clock::time_point nextByte;
