@@ -55,15 +55,16 @@ struct CupsPrinter::Document {
     double nextLineTop = 0; // in document units, like a printer's current line
 };
 
-CupsPrinter::CupsPrinter() = default;
+CupsPrinter::CupsPrinter(std::chrono::milliseconds deadline)
+    : deadline_(deadline) {}
+
 CupsPrinter::~CupsPrinter() = default;
 
 int CupsPrinter::OpenDocument() {
     document_.reset();
 
     // The print's one deadline starts with its first step.
-    auto document =
-        std::make_unique<Document>(cups_server::Clock::now() + cups_server::PrintDeadline);
+    auto document = std::make_unique<Document>(cups_server::Clock::now() + deadline_);
     std::optional<cups_server::Destination> destination = document->session.DefaultDestination();
     if (!destination)
         return PrinterFault;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+#include <chrono>
 #include <memory>
 
 namespace platform {
@@ -16,17 +17,17 @@ namespace platform {
 // the document is PrinterFault.
 class CupsPrinter final : public Printer {
 public:
-    CupsPrinter();
+    explicit CupsPrinter(std::chrono::milliseconds deadline);
     ~CupsPrinter() override;
     CupsPrinter(const CupsPrinter&) = delete;
     CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-    int PrintEmptyLine() override;
-    int SetFontName(const QString& name) override;
-    int SetFontSize(float points) override;
-    int SetFontBold(bool bold) override;
-    int PrintWindowImage(QWidget& window) override;
-    int EndDocument() override;
+    [[nodiscard]] int PrintEmptyLine() override;
+    [[nodiscard]] int SetFontName(const QString& name) override;
+    [[nodiscard]] int SetFontSize(float points) override;
+    [[nodiscard]] int SetFontBold(bool bold) override;
+    [[nodiscard]] int PrintWindowImage(QWidget& window) override;
+    [[nodiscard]] int EndDocument() override;
     void AbortDocument() override;
 
 private:
@@ -36,6 +37,7 @@ private:
     int ApplyFont();
 
     // Kept from one document to the next, as a printer keeps its settings.
+    std::chrono::milliseconds deadline_;
     QFont font_;
     std::unique_ptr<Document> document_;
 };

@@ -8,9 +8,13 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/host_lookup.h"
+#include "platform/socket_watchdog.h"
+
 #include <cups/ipp.h>
 
 #include <memory>
+#include <string>
 
 namespace platform::cups_server {
 
@@ -20,14 +24,6 @@ struct IppDeleter {
 using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
 
 using Clock = std::chrono::steady_clock;
-
-// How long a print may talk to the print server, from the press of print to
-// the document handed over. A laptop away from its office's print server can
-// reach a host that accepts the connection and then never answers, answers a
-// byte at a time, or a name server that never answers: every one of these
-// ends here, leaving time to draw the page and put up the message within ten
-// seconds of the press.
-constexpr std::chrono::milliseconds PrintDeadline{8'000};
 
 // The paper a queue takes by default, in millimetres; the margins frame the
 // area the printer can print on.
@@ -44,10 +40,11 @@ struct Destination {
 // One conversation with the CUPS server named by the standard client settings
 // (the CUPS_SERVER environment variable, client.conf, or the local scheduler),
 // read anew for each session so that a corrected printer set-up counts at the
-// next print. Everything goes over the session's own connection, and every
-// wait in it (the name lookup, the connection, each read and write) ends at
-// the deadline given when the session began; libcups never opens a
-// connection of its own on the session's behalf.
+// next print. Nothing of it outlives the deadline given when the session
+// began: the name lookup is bounded by it, and a watchdog shuts the
+// session's socket down when it comes, so no connect, handshake, read or
+// write lasts longer, whatever the server sends or withholds. libcups never
+// opens a connection of its own on the session's behalf.
 class Session {
 public:
     explicit Session(Clock::time_point deadline);
@@ -60,25 +57,48 @@ public:
     // when there is no server, it does not answer in time or has no default.
     std::optional<Destination> DefaultDestination();
 
-    // Hands a PDF document to the destination as one print job; false when
-    // the server refuses it or the deadline passes first. A job cut off
-    // before the document's end leaves the server nothing.
+    // Hands a PDF document to the destination as one print job; true when
+    // the job is the server's to print. The job is created first; once its
+    // document has gone over to the end it stands, whether or not the
+    // server's answer comes before the deadline. A document cut off before
+    // its end is not printed: its job is cancelled, as far as the deadline
+    // allows, and Submit says false.
     bool Submit(const Destination& destination, const QByteArray& pdf, const QString& title);
 
 private:
+    struct Reply {
+        Ipp answer;                // a successful answer that came in time
+        bool requestWhole = false; // the request went over to its last byte
+        bool late = false;         // the deadline passed while its answer was awaited
+    };
+
     struct AnswerReader {
         http_t* http;
-        Clock::time_point deadline;
+        const Clock::time_point* limit;
         static ssize_t Read(void* context, ipp_uchar_t* buffer, size_t length);
     };
 
-    [[nodiscard]] bool Usable() const;
+    static int WithinLimit(http_t* http, void* session);
+    bool Connect();
+    void Disconnect();
+    void WatchSocket();
+    void SetLimit(Clock::time_point limit);
     // Sends the request (taking it over), followed by the document if there
-    // is one, and reads the server's answer: nothing when the server refuses
-    // the request, the connection fails or the deadline passes.
-    Ipp Exchange(ipp_t* request, const char* resource, const QByteArray& document);
+    // is one, which must have gone over by `sendBy`, and reads the server's
+    // answer until the deadline.
+    Reply Exchange(ipp_t* request, const char* resource, const QByteArray& document,
+                   Clock::time_point sendBy);
+    void CancelJob(const Destination& destination, int job, const char* resource);
 
-    Clock::time_point deadline_;
+    const Clock::time_point deadline_;
+    // Where the waits of the moment end: the deadline, or earlier while a
+    // document goes out, to leave time to cancel its job.
+    Clock::time_point limit_;
+    std::string server_;
+    int port_ = 0;
+    http_encryption_t encryption_ = HTTP_ENCRYPTION_IF_REQUESTED;
+    AddressList addresses_;
+    SocketWatchdog watchdog_;
     http_t* http_ = nullptr;
 };
 

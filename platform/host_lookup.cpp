@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <list>
 
@@ -40,11 +38,14 @@ struct Lookup {
     Lookup& operator=(const Lookup&) = delete;
 };
 
-// Lookups that could not be cancelled: the resolver still writes into them.
-// Each is freed once the resolver is done with it, at a later lookup.
+// Lookups that could not be cancelled: the resolver's thread still reads
+// their names and writes their results. Each is freed at a later lookup once
+// gai_error says the resolver is done with it, and never at exit, when it may
+// still be at work: the list itself is never destroyed. It stays reachable
+// from here, so LeakSanitizer counts what it holds at exit as in use.
 std::list<Lookup>& Abandoned() {
-    static std::list<Lookup> abandoned;
-    return abandoned;
+    static auto* const abandoned = new std::list<Lookup>;
+    return *abandoned;
 }
 
 void FreeFinishedAbandoned() {
@@ -59,25 +60,32 @@ timespec Remaining(Clock::time_point deadline) {
             static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
 }
 
-AddressList ToAddressList(const addrinfo* results) {
+} // namespace
+
+// Each address goes to httpAddrGetList as numeric text, which it turns into
+// an address without asking any name server, and the lists it returns are
+// joined into one, which httpAddrFreeList frees whole.
+AddressList ToAddressList(const addrinfo* addresses) {
     http_addrlist_t* first = nullptr;
     http_addrlist_t* last = nullptr;
-    for (const addrinfo* result = results; result; result = result->ai_next) {
-        if ((result->ai_family != AF_INET && result->ai_family != AF_INET6) ||
-            result->ai_addrlen > sizeof(http_addr_t))
+    for (const addrinfo* address = addresses; address; address = address->ai_next) {
+        if (address->ai_family != AF_INET && address->ai_family != AF_INET6)
             continue;
-        // calloc: httpAddrFreeList frees each entry with free().
-        auto* entry = static_cast<http_addrlist_t*>(std::calloc(1, sizeof(http_addrlist_t)));
-        if (!entry)
-            break;
-        std::memcpy(&entry->addr, result->ai_addr, result->ai_addrlen);
-        (last ? last->next : first) = entry;
-        last = entry;
+        char host[NI_MAXHOST];
+        char port[NI_MAXSERV];
+        if (getnameinfo(address->ai_addr, address->ai_addrlen, host, sizeof host, port, sizeof port,
+                        NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+            continue;
+        http_addrlist_t* list = httpAddrGetList(host, address->ai_family, port);
+        if (!list)
+            continue;
+        (last ? last->next : first) = list;
+        last = list;
+        while (last->next)
+            last = last->next;
     }
     return AddressList(first);
 }
-
-} // namespace
 
 AddressList LookUpHost(const std::string& host, int port, Clock::time_point deadline) {
     FreeFinishedAbandoned();

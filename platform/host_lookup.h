@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+struct addrinfo;
+
 namespace platform {
 
 struct AddressListDeleter {
@@ -19,5 +21,9 @@ using AddressList = std::unique_ptr<http_addrlist_t, AddressListDeleter>;
 // resolver's settings say, minutes at worst.
 AddressList LookUpHost(const std::string& host, int port,
                        std::chrono::steady_clock::time_point deadline);
+
+// libcups's list of these addresses (those of IPv4 and IPv6, in their
+// order, each with its port), built through libcups's own interface.
+AddressList ToAddressList(const addrinfo* addresses);
 
 } // namespace platform

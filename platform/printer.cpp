@@ -1,7 +1,5 @@
 #include "platform/printer.h"
 
-#include "platform/printing_module.h"
-
 #include <QCoreApplication>
 #include <QPluginLoader>
 
@@ -15,18 +13,18 @@ namespace {
 // printer fault, which the user is told about.
 class MissingPrinter final : public Printer {
 public:
-    int PrintEmptyLine() override { return PrinterFault; }
-    int SetFontName(const QString& /*name*/) override { return PrinterFault; }
-    int SetFontSize(float /*points*/) override { return PrinterFault; }
-    int SetFontBold(bool /*bold*/) override { return PrinterFault; }
-    int PrintWindowImage(QWidget& /*window*/) override { return PrinterFault; }
-    int EndDocument() override { return PrinterFault; }
+    [[nodiscard]] int PrintEmptyLine() override { return PrinterFault; }
+    [[nodiscard]] int SetFontName(const QString& /*name*/) override { return PrinterFault; }
+    [[nodiscard]] int SetFontSize(float /*points*/) override { return PrinterFault; }
+    [[nodiscard]] int SetFontBold(bool /*bold*/) override { return PrinterFault; }
+    [[nodiscard]] int PrintWindowImage(QWidget& /*window*/) override { return PrinterFault; }
+    [[nodiscard]] int EndDocument() override { return PrinterFault; }
     void AbortDocument() override {}
 };
 
 // The module lies at the same place relative to the program in the build
 // tree as where it is installed.
-std::unique_ptr<Printer> LoadPrinterSupport() {
+std::unique_ptr<Printer> LoadPrinterSupport(std::chrono::milliseconds deadline) {
     QPluginLoader loader(QCoreApplication::applicationDirPath() +
                          QStringLiteral("/" SKARVEL_PRINTING_MODULE));
     // The module stays loaded for the rest of the run: the printer's code is in it.
@@ -35,17 +33,19 @@ std::unique_ptr<Printer> LoadPrinterSupport() {
         qWarning("printer support not loaded: %s", qPrintable(loader.errorString()));
         return nullptr;
     }
-    return factory->CreatePrinter();
+    return factory->CreatePrinter(deadline);
 }
 
 } // namespace
 
-PluginPrinter::PluginPrinter() = default;
+PluginPrinter::PluginPrinter(std::chrono::milliseconds deadline)
+    : deadline_(deadline) {}
+
 PluginPrinter::~PluginPrinter() = default;
 
 Printer& PluginPrinter::Loaded() {
     if (!printer_) {
-        printer_ = LoadPrinterSupport();
+        printer_ = LoadPrinterSupport(deadline_);
         if (!printer_)
             printer_ = std::make_unique<MissingPrinter>();
     }

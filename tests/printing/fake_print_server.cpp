@@ -28,6 +28,12 @@ constexpr auto TrickleGap = std::chrono::milliseconds(200);
 constexpr qsizetype StreamBurst = 2048;
 constexpr auto StreamGap = std::chrono::milliseconds(2);
 constexpr auto IdlePoll = std::chrono::milliseconds(50);
+constexpr auto LateAnswerDelay = std::chrono::milliseconds(1'500);
+constexpr auto HeldAnswerDelay = std::chrono::seconds(12);
+constexpr auto TlsTrickleGap = std::chrono::seconds(2);
+// What a stalled server's connection takes in before it stops reading: far
+// less than a printout.
+constexpr int StalledReceiveBuffer = 4096;
 
 constexpr const char* PrinterName = "FakePrinter";
 
@@ -57,7 +63,10 @@ QByteArray IppAnswer(int operation, int requestId) {
                  "utf-8");
     ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language",
                  nullptr, "en");
-    if (operation == IPP_OP_PRINT_JOB) {
+    if (operation == IPP_OP_CANCEL_JOB)
+        return Encode(answer);
+    if (operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB ||
+        operation == IPP_OP_SEND_DOCUMENT) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
     } else {
@@ -97,6 +106,46 @@ QByteArray EndlessAnswerStart(int requestId) {
 // more value of the same attribute, as long again.
 QByteArray EndlessAnswerMore() {
     return QByteArray(0x7fff, 'x') + QByteArray("\x41\x00\x00\x7f\xff", 5);
+}
+
+// Made once: the server must write faster than the client reads, without
+// pausing to build what it writes.
+QByteArray EndlessHeaderLines() {
+    static const QByteArray lines = [] {
+        QByteArray made;
+        for (int i = 0; i < 8192; ++i)
+            made += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
+        return made;
+    }();
+    return lines;
+}
+
+constexpr const char* UnauthorizedHead = "HTTP/1.1 401 Unauthorized\r\n"
+                                         "WWW-Authenticate: Basic realm=\"CUPS\"\r\n"
+                                         "Content-Type: text/html\r\n"
+                                         "Transfer-Encoding: chunked\r\n\r\n";
+
+QByteArray EndlessChunks() {
+    static const QByteArray chunks = [] {
+        QByteArray made;
+        for (int i = 0; i < 256; ++i)
+            made += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
+        return made;
+    }();
+    return chunks;
+}
+
+// The header of a TLS handshake record of 16 kB, whose body never comes whole.
+QByteArray TlsRecordHeader() {
+    return {"\x16\x03\x03\x40\x00", 5};
+}
+
+bool IsJobRequest(int operation) {
+    return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB;
+}
+
+bool CarriesTheDocument(int operation) {
+    return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_SEND_DOCUMENT;
 }
 
 struct Request {
@@ -139,10 +188,12 @@ struct Connection {
     QByteArray in;
     QByteArray out;
     bool reading = true;
-    bool continued = false;     // "100 Continue" sent for the request coming in
-    bool jobCounted = false;    // the request coming in was counted as a job
-    bool endless = false;       // after `out`, sends more of the answer for ever
-    qsizetype trickleFrom = -1; // bytes of `out` from here on go a burst at a time
+    bool continued = false;  // "100 Continue" sent for the request coming in
+    bool jobCounted = false; // the request coming in was counted as a job
+    bool endless = false;    // after `out`, sends more of the answer for ever
+    QByteArray (*more)() = &EndlessAnswerMore;
+    Clock::time_point notBefore; // sends nothing before this
+    qsizetype trickleFrom = -1;  // bytes of `out` from here on go a burst at a time
     qsizetype burst = 1;
     std::chrono::milliseconds gap = TrickleGap;
     Clock::time_point nextByte;
@@ -150,18 +201,33 @@ struct Connection {
 
 } // namespace
 
-FakePrintServer::FakePrintServer(Fault fault)
+FakePrintServer::FakePrintServer(Fault fault, quint16 port)
     : fault_(fault) {
+    if (::pipe(stopPipe_) != 0)
+        qFatal("the fake print server cannot make its stop pipe");
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    if (fault == Fault::StallsDuringSubmission) {
+        // Accepted connections inherit it.
+        const int size = StalledReceiveBuffer;
+        ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
     if (listener_ < 0 || ::bind(listener_, generic, length) != 0 ||
-        ::getsockname(listener_, generic, &length) != 0 || ::listen(listener_, 16) != 0 ||
-        ::pipe(stopPipe_) != 0)
-        qFatal("the fake print server cannot listen on the loopback address");
+        ::getsockname(listener_, generic, &length) != 0 || ::listen(listener_, 16) != 0) {
+        // A port below 1024 needs privileges the test may not have.
+        if (port == 0)
+            qFatal("the fake print server cannot listen on the loopback address");
+        if (listener_ >= 0)
+            ::close(listener_);
+        listener_ = -1;
+    }
     port_ = ntohs(address.sin_port);
     thread_ = std::thread(&FakePrintServer::Run, this);
 }
@@ -173,7 +239,8 @@ FakePrintServer::~FakePrintServer() {
     thread_.join();
     ::close(stopPipe_[0]);
     ::close(stopPipe_[1]);
-    ::close(listener_);
+    if (listener_ >= 0)
+        ::close(listener_);
 }
 
 QByteArray FakePrintServer::Address() const {
@@ -200,10 +267,11 @@ void FakePrintServer::Run() {
                 connection.out += "HTTP/1.1 100 Continue\r\n\r\n";
                 connection.continued = true;
             }
-            if (request->operation == IPP_OP_PRINT_JOB) {
-                if (!connection.jobCounted)
-                    ++jobsBegun_;
+            if (IsJobRequest(request->operation) && !connection.jobCounted) {
+                ++jobsBegun_;
                 connection.jobCounted = true;
+            }
+            if (CarriesTheDocument(request->operation)) {
                 if (fault_ == Fault::StallsDuringSubmission) {
                     connection.reading = false;
                     return;
@@ -219,6 +287,12 @@ void FakePrintServer::Run() {
             connection.continued = false;
             connection.jobCounted = false;
             ++requestsRead_;
+            if (IsJobRequest(request->operation))
+                ++jobsCreated_;
+            if (CarriesTheDocument(request->operation))
+                ++documentsTaken_;
+            if (request->operation == IPP_OP_CANCEL_JOB)
+                ++jobsCancelled_;
 
             switch (fault_) {
             case Fault::SilentAfterFirstAnswer:
@@ -242,6 +316,27 @@ void FakePrintServer::Run() {
                 }
                 return;
             }
+            case Fault::LateAnswerWithEndlessHeaders:
+                connection.out += "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n";
+                connection.notBefore = Clock::now() + LateAnswerDelay;
+                connection.endless = true;
+                connection.more = &EndlessHeaderLines;
+                connection.reading = false;
+                return;
+            case Fault::UnauthorizedWithEndlessBody:
+                connection.out += UnauthorizedHead;
+                connection.endless = true;
+                connection.more = &EndlessChunks;
+                connection.reading = false;
+                return;
+            case Fault::HoldsTheDocumentAnswer:
+                connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                if (CarriesTheDocument(request->operation)) {
+                    connection.notBefore = Clock::now() + HeldAnswerDelay;
+                    connection.reading = false;
+                    return;
+                }
+                break;
             default:
                 connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
                 break;
@@ -262,7 +357,10 @@ void FakePrintServer::Run() {
         for (const Connection& connection : connections) {
             short events = connection.reading ? POLLIN : 0;
             const bool trickling = connection.trickleFrom == 0;
-            if (!connection.out.isEmpty() || connection.endless) {
+            if (now < connection.notBefore) {
+                wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          connection.notBefore - now));
+            } else if (!connection.out.isEmpty() || connection.endless) {
                 if (!trickling || now >= connection.nextByte)
                     events |= POLLOUT;
                 else
@@ -294,7 +392,7 @@ void FakePrintServer::Run() {
             }
             if (revents & POLLOUT) {
                 if (connection.out.isEmpty() && connection.endless)
-                    connection.out = EndlessAnswerMore();
+                    connection.out = connection.more();
                 const bool trickling = connection.trickleFrom == 0;
                 const qsizetype count = trickling
                                             ? std::min(connection.burst, connection.out.size())
@@ -323,6 +421,13 @@ void FakePrintServer::Run() {
                 else {
                     Connection connection;
                     connection.fd = fd;
+                    if (fault_ == Fault::TricklesTlsRecord) {
+                        connection.out = TlsRecordHeader();
+                        connection.trickleFrom = connection.out.size();
+                        connection.endless = true;
+                        connection.gap = TlsTrickleGap;
+                        connection.nextByte = Clock::now() + TlsTrickleGap;
+                    }
                     connections.push_back(std::move(connection));
                 }
             }

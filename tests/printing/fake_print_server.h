@@ -24,16 +24,33 @@ public:
         // Sends its status line and headers at once, then an answer without
         // end at a megabyte a second, never pausing long.
         StreamsTheAnswer,
-        // Answers every look-up at once, and stops reading when a print job
-        // comes, as a scheduler stopped while the job is handed in.
+        // Answers every look-up and creates the job at once, and stops
+        // reading when the job's document comes, as a scheduler stopped
+        // while the document is handed in; it takes little into its buffers,
+        // so the document cannot go over. It still answers new connections.
         StallsDuringSubmission,
         // Closes every connection as soon as it has accepted it.
         ClosesAtOnce,
-        // Answers the look-ups, then closes the connection when a job comes.
+        // Answers the look-ups and creates the job, then closes the
+        // connection when the document comes.
         ClosesDuringSubmission,
+        // Answers the first request 1.5 s late with "200 OK", then sends
+        // header lines without end and without pause.
+        LateAnswerWithEndlessHeaders,
+        // Answers every request with "401 Unauthorized", asking for a
+        // password, and a chunked body without end and without pause.
+        UnauthorizedWithEndlessBody,
+        // Sends the header of a TLS record as soon as it has accepted a
+        // connection, then one byte every two seconds.
+        TricklesTlsRecord,
+        // Answers the look-ups and creates the job at once, takes the whole
+        // document and holds the answer to it for twelve seconds, as a
+        // scheduler behind a congested link.
+        HoldsTheDocumentAnswer,
     };
 
-    explicit FakePrintServer(Fault fault);
+    // On `port` of the loopback address, or on one the system picks.
+    explicit FakePrintServer(Fault fault, quint16 port = 0);
     ~FakePrintServer();
     FakePrintServer(const FakePrintServer&) = delete;
     FakePrintServer& operator=(const FakePrintServer&) = delete;
@@ -42,8 +59,15 @@ public:
     [[nodiscard]] QByteArray Address() const;
     // Requests it has read in full, answered or not.
     [[nodiscard]] int RequestsRead() const { return requestsRead_; }
-    // Print jobs that have begun to come in, whole or not.
+    // Requests to create or print a job that have begun to come in.
     [[nodiscard]] int JobsBegun() const { return jobsBegun_; }
+    // Jobs created, and of those the ones that got their document whole.
+    [[nodiscard]] int JobsCreated() const { return jobsCreated_; }
+    [[nodiscard]] int DocumentsTaken() const { return documentsTaken_; }
+    // Jobs cancelled by their owner.
+    [[nodiscard]] int JobsCancelled() const { return jobsCancelled_; }
+    // Whether it could listen where it was asked to.
+    [[nodiscard]] bool Listening() const { return listener_ >= 0; }
 
 private:
     void Run();
@@ -54,5 +78,8 @@ private:
     quint16 port_ = 0;
     std::atomic<int> requestsRead_{0};
     std::atomic<int> jobsBegun_{0};
+    std::atomic<int> jobsCreated_{0};
+    std::atomic<int> documentsTaken_{0};
+    std::atomic<int> jobsCancelled_{0};
     std::thread thread_;
 };

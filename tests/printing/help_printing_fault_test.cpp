@@ -1,8 +1,14 @@
 // The print button with the real CUPS printer when no printout can be had: no
 // scheduler behind the socket, a refused connection, servers that go silent,
-// trickle, stall while the job is handed in or hang up, and a name server
-// that never answers. Each must end in the printer-error box within ten
-// seconds of the press, with the window as it was and nothing left behind.
+// trickle, send without end, ask for a password, stall while the document is
+// handed in or hang up, a TLS port that never completes its handshake, and a
+// name server that never answers. Each must end in the printer-error box
+// within ten seconds of the press, with the window as it was and no job left
+// to print. A server that takes the whole document and answers late has the
+// job: the print ends at the deadline with no message.
+//
+// The cases that run into the deadline run with a short one, so that the
+// suite does not wait eight seconds for each; one keeps the real deadline.
 
 #include "platform/message_box.h"
 #include "platform/printer.h"
@@ -23,12 +29,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 
 namespace {
 
 // From the press of print to the message, whatever the server does.
 constexpr qint64 GiveUpWithinMs = 10'000;
+// The deadline the cases that run into it are given, and how long after it
+// the message may come: drawing the page and putting the box up.
+constexpr std::chrono::milliseconds ShortDeadline{1'500};
+constexpr qint64 AfterTheDeadlineMs = 1'000;
+// A TLS port, where libcups starts the encryption inside the connect.
+constexpr quint16 TlsPort = 443;
 
 // A socket on a loopback address. Listening, a TCP socket lets clients
 // connect (the kernel completes the handshake) but never reads or answers: a
@@ -94,10 +107,20 @@ private slots:
     void nameServerThatNeverAnswersShowsTheErrorBox();
     void errorBoxHasOneOkButtonAndNoIcon();
 
+    void answerToTheDocumentComesLate_data();
+    void answerToTheDocumentComesLate();
+
 private:
+    struct Outcome {
+        QList<Message> messages;
+        qint64 elapsedMs = -1; // from the press to the message, or to the print's end
+    };
     // Presses print on a help window showing the topic at this position (-1:
-    // as first opened) and checks the outcome of a printer fault.
-    void PrintExpectingTheErrorBox(int topic);
+    // as first opened), the print talking to the server for `deadline` at
+    // most, and checks that the window comes back as it was.
+    Outcome Print(int topic, std::chrono::milliseconds deadline);
+    // The same, expecting the outcome of a printer fault.
+    void PrintExpectingTheErrorBox(int topic, std::chrono::milliseconds deadline);
 
     QTemporaryDir scratch_;
     QString startFolder_;
@@ -137,16 +160,16 @@ void HelpPrintingFaultTest::cleanupTestCase() {
     QDir::setCurrent(startFolder_);
 }
 
-void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic) {
-    QList<Message> messages;
+HelpPrintingFaultTest::Outcome HelpPrintingFaultTest::Print(int topic,
+                                                            std::chrono::milliseconds deadline) {
+    Outcome outcome;
     QElapsedTimer clock;
-    qint64 elapsed = -1;
     const HelpWindowDriver* shownHelp = nullptr;
     RecordingMessageBox pressOk([&](const QString& text, const QString& title) {
-        elapsed = clock.elapsed();
-        messages.append({text, title, shownHelp->VisibleListAndButtons()});
+        outcome.elapsedMs = clock.elapsed();
+        outcome.messages.append({text, title, shownHelp->VisibleListAndButtons()});
     });
-    platform::PluginPrinter printer;
+    platform::PluginPrinter printer(deadline);
     const HelpWindowDriver help(printer, pressOk);
     shownHelp = &help;
     if (topic >= 0)
@@ -155,17 +178,31 @@ void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic) {
 
     clock.start();
     help.Print();
-    qInfo("message after %lld ms", elapsed);
+    if (outcome.messages.isEmpty())
+        outcome.elapsedMs = clock.elapsed();
+    qInfo("%s after %lld ms", outcome.messages.isEmpty() ? "print ended" : "message",
+          outcome.elapsedMs);
 
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(elapsed < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-    QCOMPARE(messages[0].text, PrinterFaultText);
-    QCOMPARE(messages[0].title, PrinterFaultTitle);
-    QCOMPARE(messages[0].visibleWhileOpen, QString());
-    QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
-    QCOMPARE(help.Page(), pageBefore);
-    QCOMPARE(Contents(workFolder_), QStringList());
-    QCOMPARE(Contents(temporary_), QStringList());
+    [&] {
+        QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
+        QCOMPARE(help.Page(), pageBefore);
+        QCOMPARE(Contents(workFolder_), QStringList());
+        QCOMPARE(Contents(temporary_), QStringList());
+    }();
+    return outcome;
+}
+
+void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic,
+                                                      std::chrono::milliseconds deadline) {
+    const Outcome outcome = Print(topic, deadline);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(outcome.messages.size(), 1);
+    const qint64 limit = std::min(GiveUpWithinMs, deadline.count() + AfterTheDeadlineMs);
+    QVERIFY2(outcome.elapsedMs < limit, qPrintable(QStringLiteral("%1 ms").arg(outcome.elapsedMs)));
+    QCOMPARE(outcome.messages[0].text, PrinterFaultText);
+    QCOMPARE(outcome.messages[0].title, PrinterFaultTitle);
+    QCOMPARE(outcome.messages[0].visibleWhileOpen, QString());
 }
 
 void HelpPrintingFaultTest::noPrinterShowsTheErrorBox_data() {
@@ -177,14 +214,24 @@ void HelpPrintingFaultTest::noPrinterShowsTheErrorBox_data() {
     QTest::newRow("no scheduler, page with figure") << noSocket << 3;
     QTest::newRow("connection refused") << refusing_.Address() << 5;
     QTest::newRow("server never answers") << silent_.Address() << 1;
+    // Empty: a listener of the case's own on the TLS port, which the fake
+    // servers' cases need free.
+    QTest::newRow("TLS port, never answers") << QByteArray() << 2;
 }
 
 void HelpPrintingFaultTest::noPrinterShowsTheErrorBox() {
     QFETCH(QByteArray, server);
     QFETCH(int, topic);
+    std::optional<LoopbackSocket> silentTls;
+    if (server.isEmpty()) {
+        silentTls.emplace(LoopbackSocket::Listening, "127.0.0.1", TlsPort);
+        if (!silentTls->Ok())
+            QSKIP("cannot listen on the TLS port");
+        server = silentTls->Address();
+    }
 
     server_.emplace("CUPS_SERVER", server);
-    PrintExpectingTheErrorBox(topic);
+    PrintExpectingTheErrorBox(topic, ShortDeadline);
 }
 
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
@@ -192,20 +239,31 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
     QTest::addColumn<int>("topic");
     QTest::addColumn<bool>("reachesTheJob"); // the printer was found, the fault came after
     QTest::addColumn<bool>("byName");        // the server named "localhost", not 127.0.0.1
+    QTest::addColumn<quint16>("port");       // 0: any
+    QTest::addColumn<bool>("realDeadline");
+    QTest::addColumn<int>("cancels"); // jobs the print must cancel
 
     using Fault = FakePrintServer::Fault;
     QTest::newRow("silent after its first answer")
-        << Fault::SilentAfterFirstAnswer << 2 << true << false;
+        << Fault::SilentAfterFirstAnswer << 2 << true << false << quint16{0} << false << 0;
     QTest::newRow("silent after its first answer, named")
-        << Fault::SilentAfterFirstAnswer << 2 << true << true;
-    QTest::newRow("trickles everything") << Fault::TricklesEverything << 3 << false << false;
-    QTest::newRow("trickles its answer") << Fault::TricklesTheAnswer << 4 << false << false;
-    QTest::newRow("streams an endless answer") << Fault::StreamsTheAnswer << 5 << false << false;
-    QTest::newRow("stalls while the job is handed in")
-        << Fault::StallsDuringSubmission << 6 << true << false;
-    QTest::newRow("closes at once") << Fault::ClosesAtOnce << 0 << false << false;
-    QTest::newRow("closes while the job is handed in")
-        << Fault::ClosesDuringSubmission << 8 << true << false;
+        << Fault::SilentAfterFirstAnswer << 2 << true << true << quint16{0} << false << 0;
+    QTest::newRow("trickles everything")
+        << Fault::TricklesEverything << 3 << false << false << quint16{0} << false << 0;
+    QTest::newRow("trickles its answer")
+        << Fault::TricklesTheAnswer << 4 << false << false << quint16{0} << false << 0;
+    QTest::newRow("streams an endless answer")
+        << Fault::StreamsTheAnswer << 5 << false << false << quint16{0} << false << 0;
+    QTest::newRow("closes at once")
+        << Fault::ClosesAtOnce << 0 << false << false << quint16{0} << false << 0;
+    QTest::newRow("closes while the document is handed in")
+        << Fault::ClosesDuringSubmission << 8 << true << false << quint16{0} << false << 1;
+    QTest::newRow("late answer, endless header lines, real deadline")
+        << Fault::LateAnswerWithEndlessHeaders << 1 << false << false << quint16{0} << true << 0;
+    QTest::newRow("asks for a password, endless body")
+        << Fault::UnauthorizedWithEndlessBody << 6 << false << false << quint16{0} << false << 0;
+    QTest::newRow("TLS port, trickles a record")
+        << Fault::TricklesTlsRecord << 7 << false << false << TlsPort << false << 0;
 }
 
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
@@ -213,16 +271,63 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     QFETCH(int, topic);
     QFETCH(bool, reachesTheJob);
     QFETCH(bool, byName);
+    QFETCH(quint16, port);
+    QFETCH(bool, realDeadline);
+    QFETCH(int, cancels);
 
-    const FakePrintServer fake(fault);
+    const FakePrintServer fake(fault, port);
+    if (!fake.Listening())
+        QSKIP("cannot listen on the port this server needs");
     QByteArray address = fake.Address();
     if (byName)
         address.replace("127.0.0.1", "localhost");
     server_.emplace("CUPS_SERVER", address);
-    PrintExpectingTheErrorBox(topic);
+    PrintExpectingTheErrorBox(topic, realDeadline ? platform::PrintDeadline : ShortDeadline);
     // The fault came where it was meant to, not at some earlier step.
-    QVERIFY(fake.RequestsRead() >= (fault == FakePrintServer::Fault::ClosesAtOnce ? 0 : 1));
+    using Fault = FakePrintServer::Fault;
+    const bool speaksHttp = fault != Fault::ClosesAtOnce && fault != Fault::TricklesTlsRecord;
+    QVERIFY(fake.RequestsRead() >= (speaksHttp ? 1 : 0));
     QCOMPARE(fake.JobsBegun() > 0, reachesTheJob);
+    // Nothing left to print: no document taken, and a job the print created
+    // cancelled.
+    QCOMPARE(fake.DocumentsTaken(), 0);
+    QTRY_COMPARE(fake.JobsCancelled(), cancels);
+}
+
+void HelpPrintingFaultTest::answerToTheDocumentComesLate_data() {
+    QTest::addColumn<FakePrintServer::Fault>("fault");
+    QTest::addColumn<bool>("documentGoesOver");
+
+    using Fault = FakePrintServer::Fault;
+    // The server has the job: it prints, and the user is not told otherwise.
+    QTest::newRow("document taken whole") << Fault::HoldsTheDocumentAnswer << true;
+    // The server stops reading the document: its job is cancelled and the
+    // user is told.
+    QTest::newRow("document stalls on the way") << Fault::StallsDuringSubmission << false;
+}
+
+void HelpPrintingFaultTest::answerToTheDocumentComesLate() {
+    QFETCH(FakePrintServer::Fault, fault);
+    QFETCH(bool, documentGoesOver);
+
+    const FakePrintServer fake(fault);
+    server_.emplace("CUPS_SERVER", fake.Address());
+    if (!documentGoesOver) {
+        PrintExpectingTheErrorBox(4, ShortDeadline);
+        QCOMPARE(fake.JobsCreated(), 1);
+        QCOMPARE(fake.DocumentsTaken(), 0);
+        QTRY_COMPARE(fake.JobsCancelled(), 1);
+        return;
+    }
+    const Outcome outcome = Print(4, ShortDeadline);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(outcome.messages.size(), 0);
+    QVERIFY2(outcome.elapsedMs < ShortDeadline.count() + AfterTheDeadlineMs,
+             qPrintable(QStringLiteral("%1 ms").arg(outcome.elapsedMs)));
+    QCOMPARE(fake.JobsCreated(), 1);
+    QCOMPARE(fake.DocumentsTaken(), 1);
+    QCOMPARE(fake.JobsCancelled(), 0);
 }
 
 void HelpPrintingFaultTest::nameServerThatNeverAnswersShowsTheErrorBox() {
@@ -236,7 +341,7 @@ void HelpPrintingFaultTest::nameServerThatNeverAnswersShowsTheErrorBox() {
     QVERIFY2(silentNameServer.Ok(), "cannot take port 53 on the private name server's address");
 
     server_.emplace("CUPS_SERVER", "print-server.skarvel.test");
-    PrintExpectingTheErrorBox(7);
+    PrintExpectingTheErrorBox(7, ShortDeadline);
 }
 
 void HelpPrintingFaultTest::errorBoxHasOneOkButtonAndNoIcon() {

@@ -11,12 +11,16 @@ public:
 
     void Choose(platform::Printer& printer) { chosen_ = &printer; }
 
-    int PrintEmptyLine() override { return chosen_->PrintEmptyLine(); }
-    int SetFontName(const QString& name) override { return chosen_->SetFontName(name); }
-    int SetFontSize(float points) override { return chosen_->SetFontSize(points); }
-    int SetFontBold(bool bold) override { return chosen_->SetFontBold(bold); }
-    int PrintWindowImage(QWidget& window) override { return chosen_->PrintWindowImage(window); }
-    int EndDocument() override { return chosen_->EndDocument(); }
+    [[nodiscard]] int PrintEmptyLine() override { return chosen_->PrintEmptyLine(); }
+    [[nodiscard]] int SetFontName(const QString& name) override {
+        return chosen_->SetFontName(name);
+    }
+    [[nodiscard]] int SetFontSize(float points) override { return chosen_->SetFontSize(points); }
+    [[nodiscard]] int SetFontBold(bool bold) override { return chosen_->SetFontBold(bold); }
+    [[nodiscard]] int PrintWindowImage(QWidget& window) override {
+        return chosen_->PrintWindowImage(window);
+    }
+    [[nodiscard]] int EndDocument() override { return chosen_->EndDocument(); }
     void AbortDocument() override { chosen_->AbortDocument(); }
 
 private:

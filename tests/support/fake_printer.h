@@ -24,12 +24,12 @@ public:
     // was given: "SetFontName(arial)", "PrintWindowImage(Form3)".
     [[nodiscard]] const QStringList& Steps() const { return steps_; }
 
-    int PrintEmptyLine() override;
-    int SetFontName(const QString& name) override;
-    int SetFontSize(float points) override;
-    int SetFontBold(bool bold) override;
-    int PrintWindowImage(QWidget& window) override;
-    int EndDocument() override;
+    [[nodiscard]] int PrintEmptyLine() override;
+    [[nodiscard]] int SetFontName(const QString& name) override;
+    [[nodiscard]] int SetFontSize(float points) override;
+    [[nodiscard]] int SetFontBold(bool bold) override;
+    [[nodiscard]] int PrintWindowImage(QWidget& window) override;
+    [[nodiscard]] int EndDocument() override;
     void AbortDocument() override;
 
 private:
