@@ -97,7 +97,11 @@ step "Home, Down, Down, Down: topic 4" keys Home Down Down Down
 # More to say makes Orca write out what it still holds.
 step "Tab: print" keys Tab
 step "Tab: close" keys Tab
-sleep 3
+step "Space: the help window hides" keys space
+xdotool windowfocus --sync "$calculator"
+step "help > about" keys alt+h a
+step "Tab: the focus stays on Close" keys Tab
+sleep 5
 
 # Each utterance whole: it runs on over its line breaks until the next
 # timestamped entry of the log.

@@ -12,14 +12,6 @@ OptionGroupKeys::OptionGroupKeys(std::initializer_list<QRadioButton*> options)
     , options_(options) {
     for (QRadioButton* option : options_)
         option->installEventFilter(this);
-
-    // Once an option is chosen, Qt keeps Tab for it alone; until then Tab
-    // would stop at every option, so only the first one keeps it.
-    const bool chosen = std::any_of(options_.cbegin(), options_.cend(),
-                                    [](const QRadioButton* option) { return option->isChecked(); });
-    for (std::size_t i = 1; i < options_.size() && !chosen; ++i)
-        options_[i]->setFocusPolicy(
-            static_cast<Qt::FocusPolicy>(options_[i]->focusPolicy() & ~Qt::TabFocus));
 }
 
 bool OptionGroupKeys::eventFilter(QObject* watched, QEvent* event) {

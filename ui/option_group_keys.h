@@ -10,12 +10,11 @@ class QRadioButton;
 namespace ui {
 
 // The keys of a group of options as in most desktops' dialogs: an arrow key
-// selects the option it moves to, as a click on it does; Tab comes into the
-// group on its chosen option, or on its first while none is chosen, and goes
-// on out of the group; Space selects the option with the focus.
-//
-// Qt moves the focus without selecting unless the group already has a
-// choice, and with none it stops Tab at every option.
+// selects the option it moves to, as a click on it does, and the calculation
+// hears of it. Qt moves the focus without selecting unless the group already
+// has a choice. Tab and Space stay Qt's: Tab comes into the group on its
+// chosen option, or on its first while none is chosen, and goes on out of
+// the group; Space selects the option with the focus.
 class OptionGroupKeys final : public QObject {
     Q_OBJECT
 

@@ -44,8 +44,9 @@ void TopicList::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Text), FrameWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(FrameWidth / 2.0, FrameWidth / 2.0,
-                                                         -FrameWidth / 2.0, -FrameWidth / 2.0));
+    painter.drawRect(
+        QRectF(viewport()->rect())
+            .adjusted(FrameWidth / 2.0, FrameWidth / 2.0, -FrameWidth / 2.0, -FrameWidth / 2.0));
 }
 
 void TopicList::focusInEvent(QFocusEvent* event) {

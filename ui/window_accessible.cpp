@@ -66,11 +66,10 @@ QAccessibleInterface* WindowFactory(const QString& className, QObject* object) {
     const QVariant role = object->property(RoleProperty);
     if (!role.isValid())
         return nullptr;
-    return new WindowAccessible(static_cast<QWidget*>(object),
-                                static_cast<QAccessible::Role>(role.toInt()),
-                                object->property(TopToBottomProperty).toBool()
-                                    ? ReadingOrder::TopToBottom
-                                    : ReadingOrder::Stacking);
+    return new WindowAccessible(
+        static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()),
+        object->property(TopToBottomProperty).toBool() ? ReadingOrder::TopToBottom
+                                                       : ReadingOrder::Stacking);
 }
 
 } // namespace

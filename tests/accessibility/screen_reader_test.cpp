@@ -42,9 +42,9 @@ public:
         QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
                                 QStringLiteral("/org/a11y/atspi/registry"),
                                 QStringLiteral("org.a11y.atspi.Registry"), bus_);
-        const QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"),
-                                                 QStringLiteral("object:state-changed:showing"),
-                                                 QStringList(), QString());
+        const QDBusMessage reply =
+            registry.call(QStringLiteral("RegisterEvent"),
+                          QStringLiteral("object:state-changed:showing"), QStringList(), QString());
         if (reply.type() == QDBusMessage::ErrorMessage)
             qFatal("the registry refused: %s", qPrintable(reply.errorMessage()));
     }
@@ -182,15 +182,18 @@ void ScreenReaderTest::calculateIsAnnounced_data() {
     QTest::addColumn<QString>("heard");
 
     const QString good = QStringLiteral("0.34 arc min\nThe Drive is Good");
-    QTest::newRow("a result, clicked") << "0.01" << "100" << false << QStringList{} << good;
-    QTest::newRow("a result, Space on Calculate") << "0.01" << "100" << true << QStringList{}
-                                                  << good;
-    QTest::newRow("an error")
-        << "" << "" << false << QStringList{}
-        << QStringLiteral("ERROR 18\nNO DISTANCE VALUE GIVEN\nCLICK CLEAR TO CONTINUE");
+    QTest::newRow("a result, clicked") << "0.01"
+                                       << "100" << false << QStringList{} << good;
+    QTest::newRow("a result, Space on Calculate") << "0.01"
+                                                  << "100" << true << QStringList{} << good;
+    QTest::newRow("an error") << ""
+                              << "" << false << QStringList{}
+                              << QStringLiteral(
+                                     "ERROR 18\nNO DISTANCE VALUE GIVEN\nCLICK CLEAR TO CONTINUE");
     // The failure alone: the verdict before it is gone from the window.
     QTest::newRow("a type mismatch after a result")
-        << "x" << "100" << false << QStringList{"0.01", "100"} << QStringLiteral("Type mismatch");
+        << "x"
+        << "100" << false << QStringList{"0.01", "100"} << QStringLiteral("Type mismatch");
 }
 
 void ScreenReaderTest::calculateIsAnnounced() {

@@ -342,8 +342,8 @@ void CalculatorWindowTest::tabStopsOnceInEachGroup() {
 
     for (const QString& option : chosen)
         ClickOption(option.toLatin1().constData());
-    for (const auto& [key, expected] : {std::pair{Qt::Key_Tab, forwards},
-                                        std::pair{Qt::Key_Backtab, backwards}}) {
+    for (const auto& [key, expected] :
+         {std::pair{Qt::Key_Tab, forwards}, std::pair{Qt::Key_Backtab, backwards}}) {
         Find<QWidget>("Text1")->setFocus();
         QStringList visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -376,15 +376,15 @@ void CalculatorWindowTest::arrowKeysChooseTheUnit_data() {
     QTest::newRow("Up from millimeters") << QStringList{"Option6", "Option3"} << "Option3"
                                          << QList<int>{Qt::Key_Up} << "Option2" << cmOverMm;
     QTest::newRow("Left twice from millimeters")
-        << QStringList{"Option6", "Option3"} << "Option3"
-        << QList<int>{Qt::Key_Left, Qt::Key_Left} << "Option1" << inchesOverMm;
-    QTest::newRow("Down on the last stays") << QStringList{"Option6", "Option3"} << "Option3"
-                                            << down << "Option3" << mmOverMm;
+        << QStringList{"Option6", "Option3"} << "Option3" << QList<int>{Qt::Key_Left, Qt::Key_Left}
+        << "Option1" << inchesOverMm;
+    QTest::newRow("Down on the last stays")
+        << QStringList{"Option6", "Option3"} << "Option3" << down << "Option3" << mmOverMm;
     QTest::newRow("Space chooses the focused option")
         << QStringList{"Option6"} << "Option1" << QList<int>{Qt::Key_Space} << "Option1"
         << inchesOverMm;
-    QTest::newRow("the distance group") << QStringList{"Option3"} << "Option4" << down
-                                        << "Option5" << mmOverCm;
+    QTest::newRow("the distance group")
+        << QStringList{"Option3"} << "Option4" << down << "Option5" << mmOverCm;
 }
 
 void CalculatorWindowTest::arrowKeysChooseTheUnit() {

@@ -167,8 +167,9 @@ void HelpWindowTest::theListShowsItHasTheFocus() {
         const qreal density = list.devicePixelRatio();
         const QRect area = List()->viewport()->rect();
         QSet<QRgb> colours;
-        for (const QPoint edge : {QPoint(0, area.center().y()), QPoint(area.right(), area.center().y()),
-                                  QPoint(area.center().x(), 0), QPoint(area.center().x(), area.bottom())})
+        for (const QPoint edge :
+             {QPoint(0, area.center().y()), QPoint(area.right(), area.center().y()),
+              QPoint(area.center().x(), 0), QPoint(area.center().x(), area.bottom())})
             colours << list.pixel(edge * density);
         return colours;
     };
