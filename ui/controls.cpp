@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -39,21 +40,23 @@ protected:
 // the window disagreeing on the size.
 class RefuseMaximize final : public QObject {
 public:
-    using QObject::QObject;
+    explicit RefuseMaximize(QWidget& window)
+        : QObject(&window) {
+        takeBack_.setSingleShot(true);
+        takeBack_.setInterval(0);
+        connect(&takeBack_, &QTimer::timeout, &window, &QWidget::showNormal);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent() || event->type() != QEvent::Resize)
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isMaximized()) {
-            QMetaObject::invokeMethod(
-                window,
-                [window] { window->setWindowState(window->windowState() & ~Qt::WindowMaximized); },
-                Qt::QueuedConnection);
-        }
+        if (watched == parent() && event->type() == QEvent::Resize &&
+            static_cast<QWidget*>(watched)->isMaximized())
+            takeBack_.start();
         return false;
     }
+
+private:
+    QTimer takeBack_;
 };
 
 } // namespace
@@ -61,7 +64,7 @@ protected:
 void UseFixedSizeTitleBar(QWidget& window) {
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    window.installEventFilter(new RefuseMaximize(&window));
+    window.installEventFilter(new RefuseMaximize(window));
 }
 
 void PressOnEnterWhenFocused(QPushButton& button) {

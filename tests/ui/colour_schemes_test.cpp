@@ -188,10 +188,10 @@ void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
     } lines[] = {{"Label1", QColor(0, 0, 255)},
                  {"Label2", QColor(0, 0, 192)},
                  {"Label3", QColor(0, 0, 128)}};
-    for (const auto& [line, colour] : lines) {
-        const Shown shown = ReadControl(*Calculator(line));
+    for (const auto& line : lines) {
+        const Shown shown = ReadControl(*Calculator(line.line));
         QCOMPARE(shown.background, window);
-        QCOMPARE(shown.ink, colour);
+        QCOMPARE(shown.ink, line.colour);
     }
 
     QWidget* help = OpenHelp();
@@ -214,11 +214,11 @@ void ColourSchemesTest::everyTextStaysLegible_data() {
                    {"high contrast black", HighContrastBlack()},
                    {"high contrast white", HighContrastWhite()},
                    {"light with dark entries", LightWithDarkEntries()}};
-    for (const auto& [name, palette] : schemes) {
-        QTest::addRow("%s, set before the windows open", name)
-            << palette << SchemeSet::BeforeTheWindowsOpen;
-        QTest::addRow("%s, set while they are open", name)
-            << palette << SchemeSet::WhileTheyAreOpen;
+    for (const auto& scheme : schemes) {
+        QTest::addRow("%s, set before the windows open", scheme.name)
+            << scheme.palette << SchemeSet::BeforeTheWindowsOpen;
+        QTest::addRow("%s, set while they are open", scheme.name)
+            << scheme.palette << SchemeSet::WhileTheyAreOpen;
     }
 }
 
@@ -266,11 +266,11 @@ void ColourSchemesTest::everyTextStaysLegible() {
         {"help title", FindControl(help, "Label2"), Large},
         {"help text", FindControl(help, "Label3"), Normal},
     };
-    for (const auto& [name, control, least] : texts) {
-        const Shown shown = ReadControl(*control);
-        qInfo("%s: %s on %s, %.2f:1", name, qPrintable(shown.ink.name()),
+    for (const auto& text : texts) {
+        const Shown shown = ReadControl(*text.control);
+        qInfo("%s: %s on %s, %.2f:1", text.name, qPrintable(shown.ink.name()),
               qPrintable(shown.background.name()), shown.contrast());
-        QVERIFY2(shown.contrast() >= least, name);
+        QVERIFY2(shown.contrast() >= text.least, text.name);
     }
     for (const char* option : {"Option1", "Option4"}) {
         const Shown circle = ReadOptionCircle(*Calculator<QRadioButton>(option));
