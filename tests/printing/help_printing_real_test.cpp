@@ -451,8 +451,8 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt_data() {
     // The printer that gets the job, or none: the printer-error box instead.
     QTest::addColumn<QString>("expected");
 
-    const QByteArray unset;
-    const QByteArray none;
+    const QByteArray unset = QByteArray(); // null: the variable is not set
+    const QByteArray none = QByteArray();  // null: no such file
     QTest::newRow("nothing set: the server's default")
         << unset << unset << none << none << QStringLiteral("{default}");
     QTest::newRow("LPDEST") << QByteArray("{held}") << unset << none << none
