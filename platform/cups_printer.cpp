@@ -64,8 +64,7 @@ int CupsPrinter::OpenDocument() {
     document_.reset();
 
     // The print's one deadline starts with its first step.
-    auto document =
-        std::make_unique<Document>(cups_server::Clock::now() + deadline_);
+    auto document = std::make_unique<Document>(cups_server::Clock::now() + deadline_);
     std::optional<cups_server::Destination> destination = document->session.DefaultDestination();
     if (!destination)
         return PrinterFault;

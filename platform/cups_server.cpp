@@ -4,9 +4,16 @@
 
 #include <cups/cups.h>
 
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/un.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace platform::cups_server {
 namespace {
@@ -54,6 +61,39 @@ public:
 private:
     struct sigaction previous_ {};
 };
+
+// Where the session's sockets lead: the server's addresses, or its local socket.
+std::vector<sockaddr_storage> Peers(const std::string& server, const http_addrlist_t* addresses) {
+    std::vector<sockaddr_storage> peers;
+    if (server.starts_with('/')) {
+        sockaddr_storage peer{};
+        auto& local = reinterpret_cast<sockaddr_un&>(peer);
+        local.sun_family = AF_UNIX;
+        server.copy(local.sun_path, sizeof local.sun_path - 1);
+        peers.push_back(peer);
+    }
+    for (const http_addrlist_t* entry = addresses; entry; entry = entry->next) {
+        sockaddr_storage peer{};
+        const std::size_t size =
+            entry->addr.addr.sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+        std::memcpy(&peer, &entry->addr, std::min(size, sizeof entry->addr));
+        peers.push_back(peer);
+    }
+    return peers;
+}
+
+// Whether everything written to the socket has reached the other side: on a
+// network socket the peer has acknowledged it, on a local one read it.
+bool SentAll(int fd) {
+    int unsent = 0;
+    return ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent == 0;
+}
+
+// Waits one slice for the peer to close or reset the connection.
+bool HungUp(int fd) {
+    pollfd watched{fd, 0, 0};
+    return poll(&watched, 1, WaitSliceMilliseconds) > 0;
+}
 
 // "[::1]" as client.conf writes an IPv6 address, "::1" as the resolver reads it.
 std::string ResolverName(std::string host) {
@@ -132,6 +172,7 @@ Session::Session(Clock::time_point deadline)
         if (!addresses_)
             return;
     }
+    watchdog_.SetPeers(Peers(server_, addresses_.get()));
     Connect();
 }
 
@@ -318,9 +359,15 @@ Session::Reply Session::Exchange(ipp_t* request, const char* resource, const QBy
     // The server may have begun its answer while the request went out.
     if (status != HTTP_STATUS_CONTINUE && status != HTTP_STATUS_OK)
         return reply;
-    reply.requestWhole = httpGetState(http_) != HTTP_STATE_POST_RECV;
-    if (!reply.requestWhole)
+    if (httpGetState(http_) == HTTP_STATE_POST_RECV)
         return reply;
+    // Written is not yet received: a server that has stopped reading leaves
+    // the end of the document in our socket's buffer.
+    while (!SentAll(httpGetFd(http_))) {
+        if (Clock::now() >= limit_ || HungUp(httpGetFd(http_)))
+            return reply;
+    }
+    reply.requestWhole = true;
 
     // The answer is read here rather than by cupsGetResponse, which gives up
     // on an answer that pauses longer than one wait slice.

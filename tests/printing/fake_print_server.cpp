@@ -108,10 +108,15 @@ QByteArray EndlessAnswerMore() {
     return QByteArray(0x7fff, 'x') + QByteArray("\x41\x00\x00\x7f\xff", 5);
 }
 
+// Made once: the server must write faster than the client reads, without
+// pausing to build what it writes.
 QByteArray EndlessHeaderLines() {
-    QByteArray lines;
-    for (int i = 0; i < 64; ++i)
-        lines += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
+    static const QByteArray lines = [] {
+        QByteArray made;
+        for (int i = 0; i < 8192; ++i)
+            made += "X-Padding: " + QByteArray(100, 'x') + "\r\n";
+        return made;
+    }();
     return lines;
 }
 
@@ -121,9 +126,12 @@ constexpr const char* UnauthorizedHead = "HTTP/1.1 401 Unauthorized\r\n"
                                          "Transfer-Encoding: chunked\r\n\r\n";
 
 QByteArray EndlessChunks() {
-    QByteArray chunks;
-    for (int i = 0; i < 8; ++i)
-        chunks += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
+    static const QByteArray chunks = [] {
+        QByteArray made;
+        for (int i = 0; i < 256; ++i)
+            made += "1000\r\n" + QByteArray(0x1000, 'x') + "\r\n";
+        return made;
+    }();
     return chunks;
 }
 
@@ -180,12 +188,12 @@ struct Connection {
     QByteArray in;
     QByteArray out;
     bool reading = true;
-    bool continued = false;     // "100 Continue" sent for the request coming in
-    bool jobCounted = false;    // the request coming in was counted as a job
-    bool endless = false;       // after `out`, sends more of the answer for ever
+    bool continued = false;  // "100 Continue" sent for the request coming in
+    bool jobCounted = false; // the request coming in was counted as a job
+    bool endless = false;    // after `out`, sends more of the answer for ever
     QByteArray (*more)() = &EndlessAnswerMore;
     Clock::time_point notBefore; // sends nothing before this
-    qsizetype trickleFrom = -1; // bytes of `out` from here on go a burst at a time
+    qsizetype trickleFrom = -1;  // bytes of `out` from here on go a burst at a time
     qsizetype burst = 1;
     std::chrono::milliseconds gap = TrickleGap;
     Clock::time_point nextByte;

@@ -129,7 +129,6 @@ private:
     // Bound but not listening: connections to it are refused.
     LoopbackSocket refusing_{LoopbackSocket::Refusing};
     LoopbackSocket silent_{LoopbackSocket::Listening};
-    LoopbackSocket silentTls_{LoopbackSocket::Listening, "127.0.0.1", TlsPort};
     std::optional<ScopedEnvironment> server_;
     std::optional<ScopedEnvironment> temporaryFolder_;
 };
@@ -215,16 +214,21 @@ void HelpPrintingFaultTest::noPrinterShowsTheErrorBox_data() {
     QTest::newRow("no scheduler, page with figure") << noSocket << 3;
     QTest::newRow("connection refused") << refusing_.Address() << 5;
     QTest::newRow("server never answers") << silent_.Address() << 1;
-    // Empty when the test may not listen there: the case is skipped.
-    QTest::newRow("TLS port, never answers")
-        << (silentTls_.Ok() ? silentTls_.Address() : QByteArray()) << 2;
+    // Empty: a listener of the case's own on the TLS port, which the fake
+    // servers' cases need free.
+    QTest::newRow("TLS port, never answers") << QByteArray() << 2;
 }
 
 void HelpPrintingFaultTest::noPrinterShowsTheErrorBox() {
     QFETCH(QByteArray, server);
     QFETCH(int, topic);
-    if (server.isEmpty())
-        QSKIP("cannot listen on the TLS port");
+    std::optional<LoopbackSocket> silentTls;
+    if (server.isEmpty()) {
+        silentTls.emplace(LoopbackSocket::Listening, "127.0.0.1", TlsPort);
+        if (!silentTls->Ok())
+            QSKIP("cannot listen on the TLS port");
+        server = silentTls->Address();
+    }
 
     server_.emplace("CUPS_SERVER", server);
     PrintExpectingTheErrorBox(topic, ShortDeadline);
