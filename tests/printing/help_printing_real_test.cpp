@@ -15,6 +15,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <utility>
@@ -527,9 +529,15 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt() {
     // The table says what lp does: lp itself agrees.
     QCOMPARE(LpDefault(), expectedPrinter);
 
-    const HelpWindowDriver help(printer_, *messageBox_);
+    // Where the job goes is the question here, not how long the server
+    // takes on a busy machine: a deadline of its own, well beyond the print's.
+    platform::PluginPrinter patientPrinter(std::chrono::seconds(60));
+    const HelpWindowDriver help(patientPrinter, *messageBox_);
     const std::map<int, QString> before = JobPrinters();
+    QElapsedTimer clock;
+    clock.start();
     help.Print();
+    qInfo("printed in %lld ms", clock.elapsed());
     QStringList sentTo;
     for (const auto& [job, jobPrinter] : JobPrinters()) {
         if (before.count(job) == 0) {
