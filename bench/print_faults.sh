@@ -15,7 +15,7 @@ test=$build/printing-tests/help_printing_fault_test
 [[ -x $test ]] || { echo "print_faults: build $test first" >&2; exit 2; }
 
 timings() {
-  sed -n 's/^QINFO  : HelpPrintingFaultTest::[A-Za-z]*(\(.*\)) \(message\|print ended\) after \([0-9]*\) ms$/\1\t\2\t\3/p;
+  sed -n 's/^QINFO  : HelpPrintingFaultTest::[A-Za-z]*(\(..*\)) \(message\|print ended\) after \([0-9]*\) ms$/\1\t\2\t\3/p;
           s/^QINFO  : HelpPrintingFaultTest::\([A-Za-z]*\)() \(message\|print ended\) after \([0-9]*\) ms$/\1\t\2\t\3/p'
 }
 
