@@ -4,10 +4,6 @@
 
 #include <cups/cups.h>
 
-#include <QFile>
-#include <QList>
-#include <QStringList>
-
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -136,35 +132,6 @@ std::optional<Paper> DefaultPaper(ipp_t* attributes) {
     return std::nullopt;
 }
 
-// The user's default destination as lp finds it without asking the server:
-// LPDEST, PRINTER (but "lp", which names no printer), then the "Default"
-// line of the user's and of the system's lpoptions.
-std::optional<QByteArray> UserDefault() {
-    for (const char* variable : {"LPDEST", "PRINTER"}) {
-        const QByteArray name = qgetenv(variable);
-        if (!name.isEmpty() && name != "lp")
-            return name.split('/').front();
-    }
-    QStringList files;
-    if (const QByteArray home = qgetenv("HOME"); !home.isEmpty())
-        files << QString::fromLocal8Bit(home) + QStringLiteral("/.cups/lpoptions");
-    const QByteArray serverRoot = qgetenv("CUPS_SERVERROOT");
-    files << (serverRoot.isEmpty() ? QStringLiteral("/etc/cups")
-                                   : QString::fromLocal8Bit(serverRoot)) +
-                 QStringLiteral("/lpoptions");
-    for (const QString& path : std::as_const(files)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        while (!file.atEnd()) {
-            const QList<QByteArray> words = file.readLine().simplified().split(' ');
-            if (words.size() >= 2 && words.front().compare("Default", Qt::CaseInsensitive) == 0)
-                return words[1].split('/').front();
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 // Hands ippReadIO the answer's body as it comes, looking at the deadline
@@ -257,31 +224,34 @@ void Session::SetLimit(Clock::time_point limit) {
 
 std::optional<Destination> Session::DefaultDestination() {
     const BrokenPipeIgnored brokenPipeIgnored;
-    static const char* const wanted[] = {"printer-uri-supported", "media-col-default",
-                                         "media-default"};
+    if (!http_ || Clock::now() >= deadline_)
+        return std::nullopt;
+    // lp's own choice (LPDEST, PRINTER, the user's and then the system's
+    // lpoptions, or else the server's default), confirmed by the server over
+    // this session's connection, where the watchdog bounds it like every
+    // other wait of the session.
+    SetLimit(deadline_);
+    cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+    WatchSocket();
+    if (!dest)
+        return std::nullopt;
+    const char* found = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const QByteArray printerUri = found ? QByteArray(found) : QByteArray();
+    cupsFreeDests(1, dest);
+    if (printerUri.isEmpty())
+        return std::nullopt;
 
-    // The user's own default, as lp finds it, or else the server's.
-    ipp_t* request = nullptr;
-    if (const std::optional<QByteArray> name = UserDefault()) {
-        char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                         "/printers/%s", name->constData());
-        request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    } else {
-        request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    }
+    // Its paper, margins included, which the destination does not carry.
+    static const char* const wanted[] = {"media-col-default", "media-default"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri.constData());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-
     const Reply reply = Exchange(request, "/", QByteArray(), deadline_);
     if (!reply.answer)
         return std::nullopt;
-    ipp_attribute_t* uri =
-        ippFindAttribute(reply.answer.get(), "printer-uri-supported", IPP_TAG_URI);
-    if (!uri)
-        return std::nullopt;
-    return Destination{QByteArray(ippGetString(uri, 0, nullptr)), DefaultPaper(reply.answer.get())};
+    return Destination{printerUri, DefaultPaper(reply.answer.get())};
 }
 
 namespace {

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# A private CUPS scheduler with a PDF printer as its default, for the tests
-# that print for real. It never touches the system's scheduler: its own
-# configuration, spool and socket live in a temporary directory.
+# A private CUPS scheduler with a PDF printer as its default and a second
+# printer that holds its jobs, for the tests that print for real. It never
+# touches the system's scheduler: its own configuration, spool and socket
+# live in a temporary directory.
 #
 #   cups-harness.sh start STATE_DIR   start it; STATE_DIR/server then holds the
 #                                     value for CUPS_SERVER, STATE_DIR/output the
 #                                     directory the printouts land in, and
-#                                     STATE_DIR/first-job the first job number;
+#                                     STATE_DIR/first-job the first job number,
+#                                     STATE_DIR/printer the default printer and
+#                                     STATE_DIR/held-printer a second one that
+#                                     takes jobs and never prints them;
 #                                     STATE_DIR/root/spool/d<job>-001 keeps
 #                                     each job's document as it was sent.
 #                                     Where it cannot run, STATE_DIR/skip says why.
@@ -15,6 +19,7 @@
 set -euo pipefail
 
 readonly queue=SkarvelTestPDF
+readonly held_queue=SkarvelHeldPDF
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
 # Job numbers this scheduler may hand out, from its first one on.
@@ -99,7 +104,7 @@ start() {
   if [[ $(id -u) -ne 0 ]]; then
     skip "printing for real needs root here: the cups-pdf backend runs only as root, and so must the scheduler that starts it"
   fi
-  for tool in /usr/sbin/cupsd lpadmin lpstat pdftoppm pdfinfo gs; do
+  for tool in /usr/sbin/cupsd lpadmin cupsaccept lpstat pdftoppm pdfinfo gs; do
     command -v "$tool" >/dev/null || die "$tool is missing (make deps installs it)"
   done
   [[ -f $ppd ]] || die "$ppd is missing (package printer-driver-cups-pdf)"
@@ -147,6 +152,13 @@ start() {
   said=$(lpadmin -h "$socket" -d "$queue" 2>&1) ||
     die "lpadmin could not make the PDF printer the default: $said"
 
+  # Added without -E it stays stopped; accepting, it keeps every job it is
+  # sent until the job is cancelled.
+  said=$(lpadmin -h "$socket" -p "$held_queue" -v cups-pdf:/ -P "$ppd" 2>&1) ||
+    die "lpadmin could not add the held printer: $said"
+  said=$(cupsaccept -h "$socket" "$held_queue" 2>&1) ||
+    die "cupsaccept could not open the held printer to jobs: $said"
+
   local home
   home=$(getent passwd "$(id -un)" | cut -d: -f6)
   [[ -n $home ]] || die "no home directory for $(id -un)"
@@ -155,7 +167,9 @@ start() {
   fi
   echo "$home/PDF" >"$state/output"
   echo "$socket" >"$state/server"
-  echo "cups-harness: scheduler $pid on $socket, default printer $queue, printouts in $home/PDF"
+  echo "$queue" >"$state/printer"
+  echo "$held_queue" >"$state/held-printer"
+  echo "cups-harness: scheduler $pid on $socket, default printer $queue, held printer $held_queue, printouts in $home/PDF"
 }
 
 stop() {

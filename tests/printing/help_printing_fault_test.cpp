@@ -244,10 +244,12 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
     QTest::addColumn<int>("cancels"); // jobs the print must cancel
 
     using Fault = FakePrintServer::Fault;
+    // The first answer names the default printer; the second, its paper,
+    // never comes.
     QTest::newRow("silent after its first answer")
-        << Fault::SilentAfterFirstAnswer << 2 << true << false << quint16{0} << false << 0;
+        << Fault::SilentAfterFirstAnswer << 2 << false << false << quint16{0} << false << 0;
     QTest::newRow("silent after its first answer, named")
-        << Fault::SilentAfterFirstAnswer << 2 << true << true << quint16{0} << false << 0;
+        << Fault::SilentAfterFirstAnswer << 2 << false << true << quint16{0} << false << 0;
     QTest::newRow("trickles everything")
         << Fault::TricklesEverything << 3 << false << false << quint16{0} << false << 0;
     QTest::newRow("trickles its answer")

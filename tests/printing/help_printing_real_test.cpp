@@ -15,6 +15,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -23,8 +24,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -52,6 +55,55 @@ std::map<int, ipp_jstate_t> Jobs() {
     cupsFreeJobs(count, jobs);
     return states;
 }
+
+// The printer each job the scheduler knows was sent to.
+std::map<int, QString> JobPrinters() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::map<int, QString> printers;
+    for (int i = 0; i < count; ++i)
+        printers[jobs[i].id] = QString::fromUtf8(jobs[i].dest);
+    cupsFreeJobs(count, jobs);
+    return printers;
+}
+
+// The default destination as lp itself finds it, from `lpstat -d` in the
+// current environment: "SkarvelHeldPDF", or "" when it finds none.
+QString LpDefault() {
+    QProcess lpstat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    lpstat.setProcessEnvironment(environment);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    if (!lpstat.waitForFinished(30'000))
+        return QStringLiteral("(lpstat did not end)");
+    const QString said = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).trimmed();
+    const QString prefix = QStringLiteral("system default destination: ");
+    return said.startsWith(prefix) ? said.mid(prefix.size()).section(u'/', 0, 0) : QString();
+}
+
+// An lpoptions file with this text for as long as it lives; none for a null
+// text.
+class LpoptionsFile {
+public:
+    LpoptionsFile(QString path, const QByteArray& text)
+        : path_(std::move(path)) {
+        QFile::remove(path_);
+        if (text.isNull())
+            return;
+        QFile file(path_);
+        written_ = file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+    ~LpoptionsFile() { QFile::remove(path_); }
+    LpoptionsFile(const LpoptionsFile&) = delete;
+    LpoptionsFile& operator=(const LpoptionsFile&) = delete;
+
+    [[nodiscard]] bool Written() const { return written_; }
+
+private:
+    QString path_;
+    bool written_ = true;
+};
 
 struct Printout {
     int job = 0;
@@ -133,6 +185,8 @@ private slots:
     void twoPrintsGiveTwoPrintouts();
     void printsWithoutATemporaryFolder();
     void missingDefaultPrinterShowsTheErrorBox();
+    void printsOnTheUsersDefaultPrinterAsLpFindsIt_data();
+    void printsOnTheUsersDefaultPrinterAsLpFindsIt();
 
 private:
     // Waits for the jobs that came after those in `before` to complete, and
@@ -149,8 +203,12 @@ private:
 
     QDir output_;
     QDir spool_;
+    QString defaultQueue_; // the scheduler's default printer
+    QString heldQueue_;    // a printer that keeps its jobs unprinted
     QString log_;
     std::optional<ScopedEnvironment> server_;
+    std::optional<ScopedEnvironment> home_;
+    std::optional<ScopedEnvironment> serverRoot_;
     // One printer for every print, as the program has.
     platform::PluginPrinter printer_;
     // A printer fault would otherwise hold the test in a modal box.
@@ -168,14 +226,27 @@ void HelpPrintingRealTest::initTestCase() {
     if (const QString reason = ReadStateFile(state, QStringLiteral("skip")); !reason.isEmpty())
         QSKIP(qPrintable(reason));
 
+    // libcups takes the folders of the lpoptions files from HOME and
+    // CUPS_SERVERROOT once, when first used: folders of the test's own from
+    // the start, in which each case writes the files it needs.
+    QVERIFY(scratch_.isValid());
+    const QDir scratch(scratch_.path());
+    QVERIFY(scratch.mkpath(QStringLiteral("home/.cups")) &&
+            scratch.mkpath(QStringLiteral("etc-cups")));
+    home_.emplace("HOME", scratch_.filePath(QStringLiteral("home")).toLocal8Bit());
+    serverRoot_.emplace("CUPS_SERVERROOT",
+                        scratch_.filePath(QStringLiteral("etc-cups")).toLocal8Bit());
+
     const QString server = ReadStateFile(state, QStringLiteral("server"));
     const QString output = ReadStateFile(state, QStringLiteral("output"));
     QVERIFY2(!server.isEmpty() && !output.isEmpty(), "the scheduler's fixture left no state");
-    QVERIFY(scratch_.isValid());
     output_.setPath(output);
     const QString root = ReadStateFile(state, QStringLiteral("root"));
     log_ = root + QStringLiteral("/log/error_log");
     spool_.setPath(root + QStringLiteral("/spool"));
+    defaultQueue_ = ReadStateFile(state, QStringLiteral("printer"));
+    heldQueue_ = ReadStateFile(state, QStringLiteral("held-printer"));
+    QVERIFY2(!defaultQueue_.isEmpty() && !heldQueue_.isEmpty(), "the fixture named no printers");
     server_.emplace("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
 }
@@ -371,6 +442,119 @@ void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help.Page(), pageBefore);
     QCOMPARE(Jobs().size(), before.size());
+}
+
+void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt_data() {
+    // {held} and {default} stand for the scheduler's two printers.
+    QTest::addColumn<QByteArray>("lpdest");  // unset when null
+    QTest::addColumn<QByteArray>("printer"); // unset when null
+    QTest::addColumn<QByteArray>("userOptions");
+    QTest::addColumn<QByteArray>("systemOptions");
+    // The printer that gets the job, or none: the printer-error box instead.
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray unset = QByteArray(); // null: the variable is not set
+    const QByteArray none = QByteArray();  // null: no such file
+    QTest::newRow("nothing set: the server's default")
+        << unset << unset << none << none << QStringLiteral("{default}");
+    QTest::newRow("LPDEST") << QByteArray("{held}") << unset << none << none
+                            << QStringLiteral("{held}");
+    QTest::newRow("LPDEST before PRINTER") << QByteArray("{held}") << QByteArray("{default}")
+                                           << none << none << QStringLiteral("{held}");
+    QTest::newRow("LPDEST with an instance")
+        << QByteArray("{held}/draft") << unset << none << none << QStringLiteral("{held}");
+    QTest::newRow("LPDEST=lp names a printer lp")
+        << QByteArray("lp") << unset << none << none << QString();
+    QTest::newRow("LPDEST set empty") << QByteArray("") << unset << none << none << QString();
+    QTest::newRow("PRINTER") << unset << QByteArray("{held}") << none << none
+                             << QStringLiteral("{held}");
+    QTest::newRow("PRINTER=lp names no printer")
+        << unset << QByteArray("lp") << none << none << QStringLiteral("{default}");
+    QTest::newRow("PRINTER=lp leaves it to lpoptions")
+        << unset << QByteArray("lp") << QByteArray("Default {held}\n") << none
+        << QStringLiteral("{held}");
+    QTest::newRow("PRINTER before lpoptions")
+        << unset << QByteArray("{held}") << QByteArray("Default {default}\n") << none
+        << QStringLiteral("{held}");
+    QTest::newRow("user's lpoptions")
+        << unset << unset << QByteArray("Dest {default} sides=one-sided\nDefault {held}\n") << none
+        << QStringLiteral("{held}");
+    QTest::newRow("user's lpoptions, an instance, other case")
+        << unset << unset << QByteArray("default {held}/draft sides=one-sided\n") << none
+        << QStringLiteral("{held}");
+    QTest::newRow("system's lpoptions")
+        << unset << unset << none << QByteArray("Default {held}\n") << QStringLiteral("{held}");
+    QTest::newRow("user's lpoptions before the system's")
+        << unset << unset << QByteArray("Default {held}\n") << QByteArray("Default {default}\n")
+        << QStringLiteral("{held}");
+    QTest::newRow("user's lpoptions without a default")
+        << unset << unset << QByteArray("Dest {default} sides=one-sided\n")
+        << QByteArray("Default {held}\n") << QStringLiteral("{held}");
+    QTest::newRow("lpoptions naming a printer the server lacks")
+        << unset << unset << QByteArray("Default NoSuchPrinter\n") << none << QString();
+}
+
+void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt() {
+    QFETCH(QByteArray, lpdest);
+    QFETCH(QByteArray, printer);
+    QFETCH(QByteArray, userOptions);
+    QFETCH(QByteArray, systemOptions);
+    QFETCH(QString, expected);
+
+    const auto named = [this](QByteArray text) {
+        if (text.isNull())
+            return text;
+        return text.replace("{held}", heldQueue_.toUtf8())
+            .replace("{default}", defaultQueue_.toUtf8());
+    };
+    const QString expectedPrinter =
+        expected.isEmpty() ? QString() : QString::fromUtf8(named(expected.toUtf8()));
+    // The case's lpoptions files, none where it has none.
+    const LpoptionsFile user(scratch_.filePath(QStringLiteral("home/.cups/lpoptions")),
+                             named(userOptions));
+    const LpoptionsFile system(scratch_.filePath(QStringLiteral("etc-cups/lpoptions")),
+                               named(systemOptions));
+    QVERIFY(user.Written() && system.Written());
+    std::optional<ScopedEnvironment> lpdestVariable;
+    std::optional<ScopedEnvironment> printerVariable;
+    if (lpdest.isNull())
+        lpdestVariable.emplace("LPDEST");
+    else
+        lpdestVariable.emplace("LPDEST", named(lpdest));
+    if (printer.isNull())
+        printerVariable.emplace("PRINTER");
+    else
+        printerVariable.emplace("PRINTER", named(printer));
+
+    // The table says what lp does: lp itself agrees.
+    QCOMPARE(LpDefault(), expectedPrinter);
+
+    // Where the job goes is the question here, not how long the server
+    // takes on a busy machine: a deadline of its own, well beyond the print's.
+    platform::PluginPrinter patientPrinter(std::chrono::seconds(60));
+    const HelpWindowDriver help(patientPrinter, *messageBox_);
+    const std::map<int, QString> before = JobPrinters();
+    QElapsedTimer clock;
+    clock.start();
+    help.Print();
+    qInfo("printed in %lld ms", clock.elapsed());
+    QStringList sentTo;
+    for (const auto& [job, jobPrinter] : JobPrinters()) {
+        if (before.count(job) == 0) {
+            sentTo << jobPrinter;
+            // Only where the job went matters: none is left to print.
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, jobPrinter.toUtf8().constData(), job, 1);
+        }
+    }
+
+    if (expectedPrinter.isEmpty()) {
+        QCOMPARE(messages_,
+                 QStringList{PrinterFaultTitle + QStringLiteral(": ") + PrinterFaultText});
+        QCOMPARE(sentTo, QStringList());
+    } else {
+        QCOMPARE(messages_, QStringList());
+        QCOMPARE(sentTo, QStringList{expectedPrinter});
+    }
 }
 
 QString HelpPrintingRealTest::SentDocument(int job) const {

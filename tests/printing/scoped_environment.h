@@ -5,15 +5,20 @@
 
 #include <optional>
 
-// Sets an environment variable for as long as it lives, then puts the old
-// value (or its absence) back.
+// Sets or unsets an environment variable for as long as it lives, then puts
+// the old value (or its absence) back.
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const QByteArray& value)
+        : ScopedEnvironment(name) {
+        qputenv(name, value);
+    }
+    // Unsets it for as long as it lives.
+    explicit ScopedEnvironment(const char* name)
         : name_(name) {
         if (qEnvironmentVariableIsSet(name))
             previous_ = qgetenv(name);
-        qputenv(name, value);
+        qunsetenv(name);
     }
     ~ScopedEnvironment() {
         if (previous_)
