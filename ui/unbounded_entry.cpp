@@ -298,8 +298,8 @@ void UnboundedEntry::Paste(QClipboard::Mode mode) {
         return;
     }
     const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-    QString edited = text();
-    edited.replace(start, replaced, pasted);
+    // Over the whole text the entry takes the clipboard's own copy.
+    QString edited = replaced == text().size() ? pasted : text().replace(start, replaced, pasted);
     setText(edited); // forgets the undo history
     edited.clear();
     setCursorPosition(static_cast<int>(start + pasted.size()));
