@@ -110,6 +110,15 @@ UnboundedEntry::UnboundedEntry(QWidget* parent)
     });
     connect(this, &QLineEdit::selectionChanged, this,
             [this] { selected_ = std::max<qsizetype>(selected_, selectionLength()); });
+    forgetHistory_.setSingleShot(true);
+    forgetHistory_.setInterval(0);
+    connect(&forgetHistory_, &QTimer::timeout, this, [this] {
+        if (!isUndoAvailable() && !isRedoAvailable())
+            return;
+        const int caret = cursorPosition();
+        setText(text()); // forgets the undo history
+        setCursorPosition(caret);
+    });
 }
 
 UnboundedEntry::~UnboundedEntry() {
@@ -291,16 +300,7 @@ void UnboundedEntry::BoundUndoHistory() {
     // An edit that Paste does not see (the context menu's paste, a drop, a
     // long selection deleted): its history goes once the edit is done, since
     // setText must not run inside QLineEdit's own change.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isUndoAvailable() && !isRedoAvailable())
-                return;
-            const int caret = cursorPosition();
-            setText(text()); // forgets the undo history
-            setCursorPosition(caret);
-        },
-        Qt::QueuedConnection);
+    forgetHistory_.start();
 }
 
 void UnboundedEntry::Paste(QClipboard::Mode mode) {

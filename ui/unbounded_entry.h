@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <optional>
 
@@ -66,6 +67,8 @@ private:
     // since, which the next change may replace.
     qsizetype length_ = 0;
     qsizetype selected_ = 0;
+    // Forgets the undo history once the edit that ran over the bound is done.
+    QTimer forgetHistory_;
     // The application's caret flash time while this entry holds it at 0.
     std::optional<int> heldFlashTime_;
 };
