@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace calc {
 namespace {
@@ -80,6 +81,8 @@ public:
                     separator_ != symbols.decimalSeparator)
         , wide_(WideSpaceAt(separator_) == separator_.size() && !separator_.empty()) {}
 
+    [[nodiscard]] bool Readable() const { return readable_; }
+
     // The length of the group separator that `text` starts with, or 0. A
     // locale that groups with one kind of no-break or thin space gets the
     // others as well: they look alike, and a paste may bring any of them.
@@ -113,10 +116,12 @@ std::optional<std::string> PlainNumber(std::string_view number, const NumberSymb
     std::size_t digitsInGroup = 0;
     bool grouped = false;
     while (!number.empty()) {
-        if (IsDigit(number.front())) {
-            plain += number.front();
-            ++digitsInGroup;
-            number.remove_prefix(1);
+        const std::size_t digits = static_cast<std::size_t>(
+            std::find_if_not(number.begin(), number.end(), IsDigit) - number.begin());
+        if (digits > 0) {
+            plain.append(number.substr(0, digits));
+            digitsInGroup += digits;
+            number.remove_prefix(digits);
         } else if (const std::size_t separator = grouping.SeparatorAt(number)) {
             const bool groupComplete = grouped ? digitsInGroup == GroupDigits
                                                : digitsInGroup >= 1 && digitsInGroup <= GroupDigits;
@@ -219,10 +224,18 @@ ParsedNumber ParseNumber(std::string_view text, const NumberSymbols& symbols) {
         negative = true;
         number.remove_prefix(symbols.minusSign.size());
     }
-    const std::optional<std::string> plainNumber = PlainNumber(number, symbols);
-    if (!plainNumber)
-        return {};
-    const std::string_view plain = *plainNumber;
+    // Under a locale that writes numbers as from_chars reads them, with a
+    // point and no grouping that could be read, the text is read as it is:
+    // a long entry is not copied.
+    std::string rewritten;
+    std::string_view plain = number;
+    if (symbols.decimalSeparator != "." || Grouping(symbols).Readable()) {
+        std::optional<std::string> plainNumber = PlainNumber(number, symbols);
+        if (!plainNumber)
+            return {};
+        rewritten = std::move(*plainNumber);
+        plain = rewritten;
+    }
     // Only digits or a point may open the number itself: this keeps out a
     // second sign, which from_chars would otherwise take.
     if (plain.empty() || !(IsDigit(plain.front()) || plain.front() == '.'))

@@ -1,9 +1,7 @@
 #include "ui/unbounded_entry.h"
 
-#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -13,6 +11,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace ui {
@@ -107,6 +106,18 @@ UnboundedEntry::UnboundedEntry(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this, repaintWhole] {
         repaintWhole();
         HoldCaretWhileLong();
+        BoundUndoHistory();
+    });
+    connect(this, &QLineEdit::selectionChanged, this,
+            [this] { selected_ = std::max<qsizetype>(selected_, selectionLength()); });
+    forgetHistory_.setSingleShot(true);
+    forgetHistory_.setInterval(0);
+    connect(&forgetHistory_, &QTimer::timeout, this, [this] {
+        if (!isUndoAvailable() && !isRedoAvailable())
+            return;
+        const int caret = cursorPosition();
+        setText(text()); // forgets the undo history
+        setCursorPosition(caret);
     });
 }
 
@@ -277,16 +288,19 @@ void UnboundedEntry::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void UnboundedEntry::contextMenuEvent(QContextMenuEvent* event) {
-    // As QLineEdit shows its menu, but with its paste going through Paste;
-    // the standard menu names its actions.
-    QMenu* menu = createStandardContextMenu();
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+void UnboundedEntry::BoundUndoHistory() {
+    // What the edit brought in or took out: at least the change in length,
+    // and the selection it replaced.
+    const qsizetype length = text().size();
+    const qsizetype moved = std::abs(length - length_) + selected_;
+    length_ = length;
+    selected_ = selectionLength();
+    if (moved <= UndoableEdit)
+        return;
+    // An edit that Paste does not see (the context menu's paste, a drop, a
+    // long selection deleted): its history goes once the edit is done, since
+    // setText must not run inside QLineEdit's own change.
+    forgetHistory_.start();
 }
 
 void UnboundedEntry::Paste(QClipboard::Mode mode) {
@@ -298,8 +312,8 @@ void UnboundedEntry::Paste(QClipboard::Mode mode) {
         return;
     }
     const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-    QString edited = text();
-    edited.replace(start, replaced, pasted);
+    // Over the whole text the entry takes the clipboard's own copy.
+    QString edited = replaced == text().size() ? pasted : text().replace(start, replaced, pasted);
     setText(edited); // forgets the undo history
     edited.clear();
     setCursorPosition(static_cast<int>(start + pasted.size()));

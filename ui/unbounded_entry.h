@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <optional>
 
@@ -17,8 +18,10 @@ namespace ui {
 // undo and text() stay QLineEdit's own, on the whole text, with one bound:
 // QLineEdit keeps a step of undo history for every character a paste brings
 // or replaces, so a paste of more than a few thousand characters replaces the
-// text afresh instead, forgetting the history. It cannot be undone, and the
-// history no longer grows with every paste over a long text.
+// text afresh instead, forgetting the history; any other edit that large
+// (the context menu's paste, a drop, a long selection deleted) forgets it
+// once done. Such an edit cannot be undone, and the history no longer grows
+// with every paste over a long text.
 class UnboundedEntry final : public QLineEdit {
     Q_OBJECT
 
@@ -38,7 +41,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -54,11 +56,19 @@ private:
     void HoldCaretWhileLong();
     // Pastes as QLineEdit does, within the bound on the undo history.
     void Paste(QClipboard::Mode mode);
+    // After any other edit that large, forgets the undo history.
+    void BoundUndoHistory();
 
     // Index of the first character on show while the text is long.
     mutable qsizetype firstShown_ = 0;
     // Where a mouse selection started.
     int anchor_ = 0;
+    // The text's length after the last change, and the longest selection
+    // since, which the next change may replace.
+    qsizetype length_ = 0;
+    qsizetype selected_ = 0;
+    // Forgets the undo history once the edit that ran over the bound is done.
+    QTimer forgetHistory_;
     // The application's caret flash time while this entry holds it at 0.
     std::optional<int> heldFlashTime_;
 };

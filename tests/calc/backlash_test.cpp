@@ -244,8 +244,8 @@ TEST(Units, ClearKeepsTheChosenUnitsAndALaterChoiceReplacesAnEarlierOne) {
     EXPECT_EQ(calculation.Calculate("0.00254", "1"), Lines("3.44 arc min", Replace));
 }
 
-// Qt sets the C locale from the environment; a decimal-comma desktop must
-// neither reject "0.01" nor print "0,34".
+// Qt sets the C library's locale from the environment; the calculation reads
+// by the symbols it is handed and writes with a point whatever that locale.
 class DecimalCommaLocale : public testing::Test {
 protected:
     void SetUp() override {

@@ -1,8 +1,12 @@
 #include "tests/support/qt_test_main.h"
 #include "ui/unbounded_entry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 
 // Pasting over an entry again and again must not pile up undo history: a
@@ -14,6 +18,8 @@ class UnboundedEntryTest : public QObject {
 private slots:
     void pasteKeepsUndoWithinBounds_data();
     void pasteKeepsUndoWithinBounds();
+    void contextMenuPasteKeepsUndoWithinBounds();
+    void deletingALongSelectionKeepsUndoWithinBounds();
     void cleanup() { QGuiApplication::clipboard()->clear(); }
 };
 
@@ -61,6 +67,44 @@ void UnboundedEntryTest::pasteKeepsUndoWithinBounds() {
         QTest::keyClick(&entry, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(entry.text(), before);
     }
+}
+
+void UnboundedEntryTest::contextMenuPasteKeepsUndoWithinBounds() {
+    ui::UnboundedEntry entry;
+    entry.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    QTest::keyClicks(&entry, QStringLiteral("12"));
+    QVERIFY(entry.isUndoAvailable());
+    const QString digits(40'000, QLatin1Char('7'));
+    QGuiApplication::clipboard()->setText(digits);
+
+    const QPoint inside = entry.rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, inside, entry.mapToGlobal(inside));
+    QApplication::sendEvent(&entry, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    // The menu's items in their standard order: undo, redo, a line, cut,
+    // copy, paste.
+    const QList<QAction*> items = menu->actions();
+    QVERIFY(items.size() > 5);
+    items.at(5)->trigger();
+    menu->close();
+
+    QCOMPARE(entry.text(), QStringLiteral("12") + digits);
+    QTRY_VERIFY(!entry.isUndoAvailable());
+}
+
+void UnboundedEntryTest::deletingALongSelectionKeepsUndoWithinBounds() {
+    ui::UnboundedEntry entry;
+    entry.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    entry.setText(QString(40'000, QLatin1Char('7')));
+    QTest::keyClick(&entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&entry, Qt::Key_Delete);
+    QCOMPARE(entry.text(), QString());
+    QTRY_VERIFY(!entry.isUndoAvailable());
+    QTest::keyClicks(&entry, QStringLiteral("5"));
+    QVERIFY(entry.isUndoAvailable());
 }
 
 SKARVEL_WINDOW_TEST_MAIN(UnboundedEntryTest)
