@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QWindow>
 
-
 namespace {
 
 template <class Control> Control& Get(const QWidget& window, const QString& name) {
