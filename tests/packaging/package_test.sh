@@ -59,7 +59,7 @@ echo "package: $(basename "$deb"), version $version, $(stat -c %s "$deb") bytes"
 # whose misspellings are the program's ("App. Decription", "Disclamer...",
 # "MEASURMENT TYPE"); the package's overrides say why each is there.
 command -v lintian >/dev/null || fail "lintian is missing: run scripts/install-deps.sh"
-if ! lintian --fail-on error,warning --info --pedantic "$deb" >"$scratch/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>&1; then
   cat "$scratch/lintian.log" >&2
   fail "lintian finds errors or warnings in the package"
 fi
@@ -181,7 +181,8 @@ xdotool windowfocus --sync "$window"
 xdotool key alt+h
 sleep 0.5
 xdotool key a
-shown=$(XDG_RUNTIME_DIR="$runtime" python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
+# Debian's own Python, which python3-pyatspi is installed for.
+shown=$(XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
   fail "the About box's version could not be read; the program said: $(cat "$scratch/program.log")"
 echo "the About box shows '$shown'"
 [[ $shown == "Version number: $version" ]] ||
