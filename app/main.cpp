@@ -4,7 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     platform::PluginPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;
-    ui::MainWindows windows(calculation, {printer, messageBox, program});
+    ui::ProgramWindows windows(calculation, {printer, messageBox, program});
     windows.Start();
     return QApplication::exec();
 }

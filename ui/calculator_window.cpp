@@ -2,11 +2,11 @@
 
 #include "calc/backlash.h"
 #include "platform/program.h"
-#include "ui/calculator_style.h"
 #include "ui/controls.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
 #include "ui_calculator_window.h"
+#include "widgets/calculator_style.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -14,9 +14,9 @@
 namespace ui {
 namespace {
 
-void ShowLine(ResultLine* line, const std::optional<std::string>& text) {
+void ShowLine(widgets::ResultLine* line, const std::optional<std::string>& text) {
     if (text)
-        line->Show(DisplayText(*text));
+        line->setFittedText(DisplayText(*text));
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void CalculatorWindow::FinishForm() {
         PressOnEnterWhenFocused(*button);
 
     // Created after the controls, so it outlives them as the window's child.
-    auto* style = new CalculatorStyle;
+    auto* style = new widgets::CalculatorStyle;
     style->setParent(this);
     for (QWidget* control : std::initializer_list<QWidget*>{
              form_->Frame1, form_->Frame2, form_->Frame3, form_->Frame4, form_->Frame5,
@@ -96,8 +96,8 @@ void CalculatorWindow::OnClear() {
     // cleared reading cannot come back, and nothing pasted is kept.
     form_->Text1->setText(QString());
     form_->Text2->setText(QString());
-    for (ResultLine* line : {form_->Label1, form_->Label2, form_->Label3})
-        line->Show(QString());
+    for (widgets::ResultLine* line : {form_->Label1, form_->Label2, form_->Label3})
+        line->setFittedText(QString());
     calculation_.Clear();
 }
 

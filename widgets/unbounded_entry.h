@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace ui {
+namespace widgets {
 
 // A single-line entry that takes text of any length and stays cheap however
 // long it gets. Up to a few thousand characters it is a plain QLineEdit. Past
@@ -53,4 +53,4 @@ private:
     std::optional<int> heldFlashTime_;
 };
 
-} // namespace ui
+} // namespace widgets

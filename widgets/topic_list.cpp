@@ -1,6 +1,6 @@
-#include "ui/topic_list.h"
+#include "widgets/topic_list.h"
 
-namespace ui {
+namespace widgets {
 
 TopicList::TopicList(QWidget* parent)
     : QListWidget(parent) {
@@ -31,4 +31,4 @@ QModelIndex TopicList::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     return QListWidget::moveCursor(action, modifiers);
 }
 
-} // namespace ui
+} // namespace widgets

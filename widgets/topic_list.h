@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-namespace ui {
+namespace widgets {
 
 // The help window's topic list, which behaves as a list box: no entry is
 // current until the user chooses one, so nothing looks chosen at first and
@@ -20,4 +20,4 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };
 
-} // namespace ui
+} // namespace widgets
