@@ -71,7 +71,7 @@ QSize CatalogueSize(int number) {
                      [number](const help::Figure& f) { return f.Number == number; });
     if (figure == catalogue.end())
         Fail(QStringLiteral("figure %1 is not in the catalogue").arg(number));
-    return {figure->width, figure->height};
+    return {figure->Width, figure->Height};
 }
 
 // Classic window grey for the controls' faces; text, entry and highlight
