@@ -5,8 +5,8 @@
 #include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/window_system.h"
-#include "ui/main_windows.h"
 #include "ui/number_symbols.h"
+#include "ui/program_windows.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     platform::PluginPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;
-    ui::MainWindows windows(calculation, {printer, messageBox, program});
+    ui::ProgramWindows windows(calculation, {printer, messageBox, program});
     windows.Start();
     return QApplication::exec();
 }

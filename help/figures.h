@@ -7,10 +7,10 @@
 namespace help {
 
 struct Figure {
-    int number;                // 1 to 7, shown in the picture slot with the same number
-    std::string_view resource; // Qt resource path of the picture
-    int width;
-    int height;
+    int Number;                // 1 to 7, shown in the picture slot with the same number
+    std::string_view Resource; // Qt resource path of the picture
+    int Width;
+    int Height;
 };
 
 const std::array<Figure, 7>& FigureCatalogue();

@@ -106,12 +106,12 @@ HelpPage SelectTopic(const HelpPage& page, std::int16_t position) {
     HelpPage next = page;
     next.Title = topic->Title;
     next.Body = topic->Body;
-    switch (topic->Rule.kind) {
+    switch (topic->Rule.RuleKind) {
     case FigureRule::Kind::Keep:
         break;
     case FigureRule::Kind::Show:
         next.FigureShown = {};
-        next.FigureShown[static_cast<std::size_t>(topic->Rule.figure - 1)] = true;
+        next.FigureShown[static_cast<std::size_t>(topic->Rule.FigureNumber - 1)] = true;
         break;
     case FigureRule::Kind::HideAll:
         next.FigureShown = {};

@@ -16,8 +16,8 @@ constexpr int TopicCount = 9;
 // What choosing a topic does to the seven figures.
 struct FigureRule {
     enum class Kind { Keep, Show, HideAll };
-    Kind kind = Kind::Keep;
-    int figure = 0; // 1 to 7, for Show only
+    Kind RuleKind = Kind::Keep;
+    int FigureNumber = 0; // 1 to 7, for Show only
 
     static constexpr FigureRule Keep() { return {Kind::Keep, 0}; }
     static constexpr FigureRule Show(int n) { return {Kind::Show, n}; }

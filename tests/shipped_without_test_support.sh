@@ -32,5 +32,5 @@ if [ -n "$shared" ]; then
   echo "$shared" | c++filt >&2
   exit 1
 fi
-echo "$(basename "$binary") links neither the test-support library nor any of its" \
+echo "$(basename "$binary") neither links the test-support library nor holds any of its" \
   "$(wc -l <"${TMPDIR:-/tmp}/test-support.$$") symbols"

@@ -68,10 +68,10 @@ QSize CatalogueSize(int number) {
     const auto& catalogue = help::FigureCatalogue();
     const auto* figure =
         std::find_if(catalogue.begin(), catalogue.end(),
-                     [number](const help::Figure& f) { return f.number == number; });
+                     [number](const help::Figure& f) { return f.Number == number; });
     if (figure == catalogue.end())
         Fail(QStringLiteral("figure %1 is not in the catalogue").arg(number));
-    return {figure->width, figure->height};
+    return {figure->Width, figure->Height};
 }
 
 // Classic window grey for the controls' faces; text, entry and highlight

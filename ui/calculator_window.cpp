@@ -3,13 +3,13 @@
 #include "calc/backlash.h"
 #include "platform/program.h"
 #include "ui/announcer.h"
-#include "ui/calculator_style.h"
 #include "ui/controls.h"
 #include "ui/light_colours.h"
 #include "ui/option_group_keys.h"
 #include "ui/pictures.h"
 #include "ui/screen.h"
 #include "ui_calculator_window.h"
+#include "widgets/calculator_style.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -17,9 +17,9 @@
 namespace ui {
 namespace {
 
-void ShowLine(ResultLine* line, const std::optional<std::string>& text) {
+void ShowLine(widgets::ResultLine* line, const std::optional<std::string>& text) {
     if (text)
-        line->Show(DisplayText(*text));
+        line->setFittedText(DisplayText(*text));
 }
 
 } // namespace
@@ -56,7 +56,7 @@ void CalculatorWindow::FinishForm() {
     new OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
 
     // Created after the controls, so it outlives them as the window's child.
-    auto* style = new CalculatorStyle;
+    auto* style = new widgets::CalculatorStyle;
     style->setParent(this);
     for (QWidget* control : std::initializer_list<QWidget*>{
              form_->Frame1, form_->Frame2, form_->Frame3, form_->Frame4, form_->Frame5,
@@ -111,8 +111,8 @@ void CalculatorWindow::OnClear() {
     // cleared reading cannot come back, and nothing pasted is kept.
     form_->Text1->setText(QString());
     form_->Text2->setText(QString());
-    for (ResultLine* line : {form_->Label1, form_->Label2, form_->Label3})
-        line->Show(QString());
+    for (widgets::ResultLine* line : {form_->Label1, form_->Label2, form_->Label3})
+        line->setFittedText(QString());
     calculation_.Clear();
 }
 

@@ -25,7 +25,7 @@ public:
     explicit SharpFigures(QWidget& window) {
         constexpr qreal PaperDensity = 2.0;
         for (const help::Figure& figure : help::FigureCatalogue()) {
-            auto* image = window.findChild<QLabel*>(QStringLiteral("Image%1").arg(figure.number),
+            auto* image = window.findChild<QLabel*>(QStringLiteral("Image%1").arg(figure.Number),
                                                     Qt::FindDirectChildrenOnly);
             if (!image || image->isHidden())
                 continue;

@@ -49,7 +49,7 @@ void HelpWindow::FinishForm() {
     images_ = {form_->Image1, form_->Image2, form_->Image3, form_->Image4,
                form_->Image5, form_->Image6, form_->Image7};
     for (const help::Figure& figure : help::FigureCatalogue()) {
-        images_[static_cast<std::size_t>(figure.number - 1)]->setPixmap(
+        images_[static_cast<std::size_t>(figure.Number - 1)]->setPixmap(
             FigurePicture(figure, devicePixelRatioF()));
     }
 

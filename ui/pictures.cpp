@@ -47,7 +47,7 @@ QIcon LoadIcon(const QString& resource) {
 
 QPixmap FigurePicture(const help::Figure& figure, qreal devicePixelRatio) {
     return LoadPicture(
-        QString::fromLatin1(figure.resource.data(), static_cast<qsizetype>(figure.resource.size())),
+        QString::fromLatin1(figure.Resource.data(), static_cast<qsizetype>(figure.Resource.size())),
         devicePixelRatio);
 }
 

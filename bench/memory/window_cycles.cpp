@@ -16,7 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -58,7 +58,7 @@ class Cycles {
 public:
     static constexpr int Patience = 500; // ms for the window system to move the focus
 
-    explicit Cycles(ui::MainWindows& windows)
+    explicit Cycles(ui::ProgramWindows& windows)
         : windows_(windows) {}
 
     void Run() {
@@ -109,7 +109,7 @@ private:
         Settle();
     }
 
-    ui::MainWindows& windows_;
+    ui::ProgramWindows& windows_;
     int misses_ = 0;
 };
 
@@ -133,7 +133,7 @@ int main(int argc, char* argv[]) {
     platform::PluginPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;
-    ui::MainWindows windows(calculation, {printer, messageBox, program});
+    ui::ProgramWindows windows(calculation, {printer, messageBox, program});
     windows.Start();
     if (!QTest::qWaitForWindowExposed(&windows.Calculator()))
         return 2;

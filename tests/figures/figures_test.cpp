@@ -17,7 +17,7 @@
 namespace help {
 // Names a figure in test output by its number, not by its bytes.
 void PrintTo(const Figure& figure, std::ostream* out) {
-    *out << "figure " << figure.number;
+    *out << "figure " << figure.Number;
 }
 } // namespace help
 
@@ -72,19 +72,19 @@ double ShareNotGrey(const QImage& image) {
 }
 
 std::string FigureName(const testing::TestParamInfo<help::Figure>& info) {
-    return "figure" + std::to_string(info.param.number);
+    return "figure" + std::to_string(info.param.Number);
 }
 
 class FigurePicture : public testing::TestWithParam<help::Figure> {};
 
 TEST_P(FigurePicture, IsTheCataloguedSizeOpaqueOnTheHelpGrey) {
     const help::Figure& figure = GetParam();
-    const QImage image = Load(figure.resource);
-    ASSERT_FALSE(image.isNull()) << figure.resource;
+    const QImage image = Load(figure.Resource);
+    ASSERT_FALSE(image.isNull()) << figure.Resource;
 
-    const FigureSlot& slot = SlotOfFigure(figure.number);
-    EXPECT_EQ(figure.width, slot.width);
-    EXPECT_EQ(figure.height, slot.height);
+    const FigureSlot& slot = SlotOfFigure(figure.Number);
+    EXPECT_EQ(figure.Width, slot.width);
+    EXPECT_EQ(figure.Height, slot.height);
     EXPECT_EQ(image.width(), slot.width);
     EXPECT_EQ(image.height(), slot.height);
     EXPECT_TRUE(IsOpaque(image));
@@ -98,7 +98,7 @@ TEST_P(FigurePicture, IsTheCataloguedSizeOpaqueOnTheHelpGrey) {
 }
 
 TEST_P(FigurePicture, ShowsADrawingNotAnEmptyCanvas) {
-    const QImage image = Load(GetParam().resource);
+    const QImage image = Load(GetParam().Resource);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(ShareNotGrey(image), 0.05);
 }
@@ -107,11 +107,11 @@ TEST_P(FigurePicture, ShowsADrawingNotAnEmptyCanvas) {
 // picture of the result frame, has no caption.
 TEST_P(FigurePicture, HasACaptionLineExceptTheResultFrame) {
     const help::Figure& figure = GetParam();
-    const QImage image = Load(figure.resource);
+    const QImage image = Load(figure.Resource);
     ASSERT_FALSE(image.isNull());
     const QRect captionStrip(0, image.height() - CaptionStripHeight, image.width(),
                              CaptionStripHeight);
-    EXPECT_EQ(HasNearBlackPixel(image, captionStrip), figure.number != 7);
+    EXPECT_EQ(HasNearBlackPixel(image, captionStrip), figure.Number != 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, FigurePicture,

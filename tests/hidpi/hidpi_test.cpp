@@ -54,8 +54,8 @@ constexpr double SameDrawing = 10.0;
 constexpr double DrawnFrom = 1.0;
 
 QString Resource(const help::Figure& figure) {
-    return QString::fromLatin1(figure.resource.data(),
-                               static_cast<qsizetype>(figure.resource.size()));
+    return QString::fromLatin1(figure.Resource.data(),
+                               static_cast<qsizetype>(figure.Resource.size()));
 }
 
 const help::Figure& CatalogueFigure(int number) {

@@ -54,14 +54,20 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $(basename "$deb"), version $version, $(stat -c %s "$deb") bytes"
 
-# Debian's own checker: any error or warning fails. The package ships no
-# overrides; the notes it still prints are shown for the log.
+# Debian's own checker at its most exacting: every tag down to the pedantic
+# ones. The only ones allowed are spelling notes on the program's own texts,
+# whose misspellings are the program's ("App. Decription", "Disclamer...",
+# "MEASURMENT TYPE"); the package's overrides say why each is there.
 command -v lintian >/dev/null || fail "lintian is missing: run scripts/install-deps.sh"
-if ! lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1; then
+if ! lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>&1; then
   cat "$scratch/lintian.log" >&2
   fail "lintian finds errors or warnings in the package"
 fi
 sed 's/^/lintian: /' "$scratch/lintian.log"
+own_spellings='Decription|Disclamer|Measurment|measurment|MEASURMENT|Rotory'
+unexpected=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" |
+  grep -vE "^I: $package: spelling-error-in-binary ($own_spellings) " || true)
+[[ -z $unexpected ]] || fail "lintian finds more than the program's own spellings: $unexpected"
 
 # The Qt runtime comes from the libraries the program links (dpkg-shlibdeps);
 # the platform plugins (X11 and Wayland) and the fonts it is laid out for are
@@ -176,7 +182,8 @@ xdotool windowfocus --sync "$window"
 xdotool key alt+h
 sleep 0.5
 xdotool key a
-shown=$(XDG_RUNTIME_DIR="$runtime" python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
+# Debian's own Python, which python3-pyatspi is installed for.
+shown=$(XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
   fail "the About box's version could not be read; the program said: $(cat "$scratch/program.log")"
 echo "the About box shows '$shown'"
 [[ $shown == "Version number: $version" ]] ||

@@ -15,7 +15,7 @@
 #include "tests/storm/storm_user.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <QMessageBox>
 #include <QTest>
@@ -45,7 +45,7 @@ int Steps() {
 }
 
 // What must hold while the printer-fault box is up, behind it.
-QString InspectMessageBox(ui::MainWindows& windows, const QMessageBox& box) {
+QString InspectMessageBox(ui::ProgramWindows& windows, const QMessageBox& box) {
     if (box.text() != QStringLiteral("printer no found-check printer set-up") ||
         box.windowTitle() != QStringLiteral("printer error"))
         return QStringLiteral("message box \"%1\" titled \"%2\"")
@@ -122,7 +122,7 @@ void EventStormTest::windowsFollowEveryUserAction() {
     ChosenPrinter printer(realPrinter);
     platform::ModalMessageBox messageBox;
     RunningProgram program(printer, messageBox);
-    ui::MainWindows& windows = program.Windows();
+    ui::ProgramWindows& windows = program.Windows();
     QVERIFY(QTest::qWaitForWindowExposed(&windows.Calculator()));
 
     StormRandom random(seed);

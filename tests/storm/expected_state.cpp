@@ -3,7 +3,7 @@
 #include "tests/support/find_control.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/window_checks.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -194,7 +194,7 @@ calc::UnitCode UnitOfOption(int option) {
     return units.at(static_cast<std::size_t>((option - 1) % 3));
 }
 
-QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
+QString CheckWindows(ui::ProgramWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected) {
     if (CountWindows(QStringLiteral("Form3")) > 1)
         return QStringLiteral("more than one help window");

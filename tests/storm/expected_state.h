@@ -7,7 +7,7 @@
 #include <array>
 
 namespace ui {
-class MainWindows;
+class ProgramWindows;
 }
 
 // What the user must see after each step of the storm, worked out from the
@@ -52,5 +52,5 @@ calc::UnitCode UnitOfOption(int option);
 
 // Compares the windows with what is expected; the calculation is the one the
 // windows use. Returns the first difference, empty when there is none.
-QString CheckWindows(ui::MainWindows& windows, const calc::BacklashCalculation& calculation,
+QString CheckWindows(ui::ProgramWindows& windows, const calc::BacklashCalculation& calculation,
                      const ExpectedState& expected);

@@ -8,7 +8,7 @@
 #include "tests/support/fake_printer.h"
 #include "tests/support/find_control.h"
 #include "tests/support/help_pages.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +25,6 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
-
 
 namespace {
 
@@ -96,7 +95,7 @@ template <std::size_t N> int Pick(StormRandom& random, const int (&weights)[N]) 
 
 } // namespace
 
-StormUser::StormUser(ui::MainWindows& windows, ChosenPrinter& printer,
+StormUser::StormUser(ui::ProgramWindows& windows, ChosenPrinter& printer,
                      platform::Printer& realPrinter, ExpectedState& expected, StormRandom& random,
                      MessageBoxAnswerer& answerer)
     : windows_(windows)

@@ -17,7 +17,7 @@ class Printer;
 }
 
 namespace ui {
-class MainWindows;
+class ProgramWindows;
 }
 
 // A user who does one random thing at a time to the program's windows, by
@@ -26,7 +26,7 @@ class StormUser {
 public:
     // The windows print on `printer`, which the user switches between the
     // real printer and stand-ins.
-    StormUser(ui::MainWindows& windows, ChosenPrinter& printer, platform::Printer& realPrinter,
+    StormUser(ui::ProgramWindows& windows, ChosenPrinter& printer, platform::Printer& realPrinter,
               ExpectedState& expected, StormRandom& random, MessageBoxAnswerer& answerer);
 
     // Does one action and returns what it did. A fault that shows only during
@@ -75,7 +75,7 @@ private:
     void FollowOptions();
     void FollowTopic();
 
-    ui::MainWindows& windows_;
+    ui::ProgramWindows& windows_;
     ChosenPrinter& printer_;
     platform::Printer& realPrinter_;
     ExpectedState& expected_;

@@ -5,7 +5,7 @@
 #include "tests/support/fake_printer.h"
 #include "tests/support/find_control.h"
 #include "tests/support/window_checks.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 // The program's windows as main() builds them, with stand-ins for the
 // system: the end of the program is only counted, so that a test can see
@@ -17,7 +17,7 @@ public:
     // With a printer and a message box of the test's own.
     RunningProgram(platform::Printer& printer, platform::MessageBox& messageBox);
 
-    ui::MainWindows& Windows() { return windows_; }
+    ui::ProgramWindows& Windows() { return windows_; }
     ui::CalculatorWindow& Calculator() { return windows_.Calculator(); }
     [[nodiscard]] const calc::BacklashCalculation& Calculation() const { return calculation_; }
     [[nodiscard]] int ProgramEnds() const { return program_.Ends(); }
@@ -29,5 +29,5 @@ private:
     RecordingMessageBox messageBox_;
     CountingProgram program_;
     calc::BacklashCalculation calculation_;
-    ui::MainWindows windows_;
+    ui::ProgramWindows windows_;
 };

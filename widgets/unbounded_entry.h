@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace ui {
+namespace widgets {
 
 // A single-line entry that takes text of any length and stays cheap however
 // long it gets. Up to a few thousand characters it is a plain QLineEdit. Past
@@ -73,4 +73,4 @@ private:
     std::optional<int> heldFlashTime_;
 };
 
-} // namespace ui
+} // namespace widgets

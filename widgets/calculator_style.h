@@ -2,7 +2,7 @@
 
 #include <QProxyStyle>
 
-namespace ui {
+namespace widgets {
 
 // The calculator's frames and unit options as the layout places them. The
 // layout puts the first option of a frame 16 pixels below the frame's top and
@@ -23,4 +23,4 @@ public:
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 };
 
-} // namespace ui
+} // namespace widgets

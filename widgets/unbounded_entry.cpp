@@ -1,4 +1,4 @@
-#include "ui/unbounded_entry.h"
+#include "widgets/unbounded_entry.h"
 
 #include <QDragMoveEvent>
 #include <QGuiApplication>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace ui {
+namespace widgets {
 namespace {
 
 // From this length on the entry draws only the stretch around the caret. A
@@ -366,4 +366,4 @@ void UnboundedEntry::HoldCaretWhileLong() {
     }
 }
 
-} // namespace ui
+} // namespace widgets

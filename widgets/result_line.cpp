@@ -1,9 +1,9 @@
-#include "ui/result_line.h"
+#include "widgets/result_line.h"
 
 #include <QPainter>
 #include <QTextLayout>
 
-namespace ui {
+namespace widgets {
 namespace {
 
 // Steps in which a text too wide for its line is made smaller; the floor
@@ -59,7 +59,7 @@ QFont FittingFont(const QString& text, const QFont& own, const QLabel& line) {
 ResultLine::ResultLine(QWidget* parent)
     : QLabel(parent) {}
 
-void ResultLine::Show(const QString& text) {
+void ResultLine::setFittedText(const QString& text) {
     if (!ownFont_)
         ownFont_ = font();
     setFont(FittingFont(text, *ownFont_, *this));
@@ -78,4 +78,4 @@ void ResultLine::paintEvent(QPaintEvent* /*event*/) {
     layout.draw(&painter, room.topLeft());
 }
 
-} // namespace ui
+} // namespace widgets

@@ -1,9 +1,9 @@
-#include "ui/figure_label.h"
+#include "widgets/figure_label.h"
 
 #include <QPainter>
 #include <QStyle>
 
-namespace ui {
+namespace widgets {
 
 FigureLabel::FigureLabel(QWidget* parent)
     : QLabel(parent) {}
@@ -24,4 +24,4 @@ void FigureLabel::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(target, picture);
 }
 
-} // namespace ui
+} // namespace widgets

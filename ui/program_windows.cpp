@@ -1,10 +1,10 @@
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include "ui/menu_focus.h"
 
 namespace ui {
 
-MainWindows::MainWindows(calc::BacklashCalculation& calculation, const Adapters& adapters)
+ProgramWindows::ProgramWindows(calc::BacklashCalculation& calculation, const Adapters& adapters)
     : calculator_(calculation, adapters.program)
     , help_([adapters] { return new HelpWindow(adapters.printer, adapters.messageBox); })
     , about_([] { return new AboutBox; }) {
@@ -16,7 +16,7 @@ MainWindows::MainWindows(calc::BacklashCalculation& calculation, const Adapters&
                      [this] { about_.Show(); });
 }
 
-void MainWindows::Start() {
+void ProgramWindows::Start() {
     calculator_.show();
 }
 

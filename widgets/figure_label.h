@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace ui {
+namespace widgets {
 
 // A help figure. QLabel scales its picture to the density of the screen the
 // window is on, also when the window is drawn onto paper, where it would throw
@@ -18,4 +18,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -80,9 +80,9 @@ struct Adapters {
 // The program's three windows: the calculator, built at start, and the help
 // window and the About box, each built when the calculator's help menu first
 // asks for it. There is never more than one of each.
-class MainWindows {
+class ProgramWindows {
 public:
-    MainWindows(calc::BacklashCalculation& calculation, const Adapters& adapters);
+    ProgramWindows(calc::BacklashCalculation& calculation, const Adapters& adapters);
 
     // Shows the calculator window, centred, with the focus in the deflection entry.
     void Start();

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-namespace ui {
+namespace widgets {
 
 // The help window's topic list, which behaves as a list box: no entry is
 // current until the user chooses one, so nothing looks chosen at first and
@@ -24,4 +24,4 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-} // namespace ui
+} // namespace widgets

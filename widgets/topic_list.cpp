@@ -1,8 +1,8 @@
-#include "ui/topic_list.h"
+#include "widgets/topic_list.h"
 
 #include <QPainter>
 
-namespace ui {
+namespace widgets {
 
 TopicList::TopicList(QWidget* parent)
     : QListWidget(parent) {
@@ -59,4 +59,4 @@ void TopicList::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-} // namespace ui
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "ui/calculator_style.h"
+#include "widgets/calculator_style.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -6,7 +6,7 @@
 #include <QStyleOption>
 #include <qdrawutil.h>
 
-namespace ui {
+namespace widgets {
 namespace {
 
 // An option circle that fits the 13-pixel option boxes with a pixel to spare
@@ -88,4 +88,4 @@ void CalculatorStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
 }
 
-} // namespace ui
+} // namespace widgets

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace ui {
+namespace widgets {
 
 // A result line of the calculator window: a label that shows its whole text.
 // A text that is too wide for the line at the line's own font is shown at the
@@ -21,7 +21,9 @@ class ResultLine final : public QLabel {
 public:
     explicit ResultLine(QWidget* parent = nullptr);
 
-    void Show(const QString& text);
+    // Shows the text, at the largest size up to the line's own at which it
+    // fits whole.
+    void setFittedText(const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +33,4 @@ private:
     std::optional<QFont> ownFont_;
 };
 
-} // namespace ui
+} // namespace widgets
