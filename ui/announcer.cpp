@@ -53,6 +53,9 @@ Announcer::Announcer(QWidget& part)
     : QObject(&part) {
     // Qt keeps one copy of each factory however often it is installed.
     QAccessible::installFactory(&NotificationFactory);
+    appearance_.setSingleShot(true);
+    appearance_.setInterval(0);
+    connect(&appearance_, &QTimer::timeout, this, &Announcer::AppearAnew);
 }
 
 QWidget& Announcer::Part() const {
@@ -66,13 +69,12 @@ void Announcer::Announce(const QString& text) {
     // reader of the focus (the topic an arrow key moved to), which would
     // otherwise cut the notification short. The part itself stays as it is,
     // and so does the focus.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QAccessibleEvent appears(this, QAccessible::ObjectShow);
-            QAccessible::updateAccessibility(&appears);
-        },
-        Qt::QueuedConnection);
+    appearance_.start();
+}
+
+void Announcer::AppearAnew() {
+    QAccessibleEvent appears(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&appears);
 }
 
 } // namespace ui

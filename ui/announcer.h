@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QWidget;
 
@@ -30,7 +31,10 @@ public:
     QWidget& Part() const;
 
 private:
+    void AppearAnew();
+
     QString text_;
+    QTimer appearance_;
 };
 
 } // namespace ui

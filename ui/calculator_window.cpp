@@ -52,8 +52,11 @@ void CalculatorWindow::FinishForm() {
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})
         PressOnEnterWhenFocused(*button);
-    new OptionGroupKeys({form_->Option1, form_->Option2, form_->Option3});
-    new OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
+    auto* deflectionUnitKeys =
+        new OptionGroupKeys({form_->Option1, form_->Option2, form_->Option3});
+    deflectionUnitKeys->setParent(this);
+    auto* distanceUnitKeys = new OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
+    distanceUnitKeys->setParent(this);
 
     // Created after the controls, so it outlives them as the window's child.
     auto* style = new widgets::CalculatorStyle;

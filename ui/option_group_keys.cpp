@@ -8,8 +8,7 @@
 namespace ui {
 
 OptionGroupKeys::OptionGroupKeys(std::initializer_list<QRadioButton*> options)
-    : QObject(options.begin()[0]->parentWidget())
-    , options_(options) {
+    : options_(options) {
     for (QRadioButton* option : options_)
         option->installEventFilter(this);
 }

@@ -19,8 +19,9 @@ class OptionGroupKeys final : public QObject {
     Q_OBJECT
 
 public:
-    // The options top to bottom; the first one's parent owns the keys.
-    OptionGroupKeys(std::initializer_list<QRadioButton*> options);
+    // The options top to bottom. Whoever creates the keys gives them a parent,
+    // the window, which owns them.
+    explicit OptionGroupKeys(std::initializer_list<QRadioButton*> options);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -225,7 +225,6 @@ void ScreenReaderTest::calculateIsAnnounced() {
         focused = calculate;
         QTest::keyClick(calculate, Qt::Key_Space);
     } else {
-        focused = QApplication::focusWidget();
         QTest::mouseClick(calculate, Qt::LeftButton);
         focused = QApplication::focusWidget(); // a click gives the button the focus
     }

@@ -1,5 +1,5 @@
 #include "tests/support/qt_test_main.h"
-#include "ui/unbounded_entry.h"
+#include "widgets/unbounded_entry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ void UnboundedEntryTest::pasteKeepsUndoWithinBounds() {
     QFETCH(QString, after);
     QFETCH(bool, undoable);
 
-    ui::UnboundedEntry entry;
+    widgets::UnboundedEntry entry;
     entry.show();
     QVERIFY(QTest::qWaitForWindowExposed(&entry));
     entry.setText(before);
@@ -70,7 +70,7 @@ void UnboundedEntryTest::pasteKeepsUndoWithinBounds() {
 }
 
 void UnboundedEntryTest::contextMenuPasteKeepsUndoWithinBounds() {
-    ui::UnboundedEntry entry;
+    widgets::UnboundedEntry entry;
     entry.show();
     QVERIFY(QTest::qWaitForWindowExposed(&entry));
     QTest::keyClicks(&entry, QStringLiteral("12"));
@@ -95,7 +95,7 @@ void UnboundedEntryTest::contextMenuPasteKeepsUndoWithinBounds() {
 }
 
 void UnboundedEntryTest::deletingALongSelectionKeepsUndoWithinBounds() {
-    ui::UnboundedEntry entry;
+    widgets::UnboundedEntry entry;
     entry.show();
     QVERIFY(QTest::qWaitForWindowExposed(&entry));
     entry.setText(QString(40'000, QLatin1Char('7')));

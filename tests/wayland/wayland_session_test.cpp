@@ -11,7 +11,7 @@
 #include "tests/support/fake_adapters.h"
 #include "tests/support/find_control.h"
 #include "tests/support/qt_test_main.h"
-#include "ui/main_windows.h"
+#include "ui/program_windows.h"
 
 #include <cups/cups.h>
 
@@ -83,7 +83,7 @@ private:
     std::optional<platform::PluginPrinter> printer_;
     RecordingMessageBox messageBox_;
     CountingProgram program_;
-    std::optional<ui::MainWindows> windows_;
+    std::optional<ui::ProgramWindows> windows_;
 };
 
 void WaylandSessionTest::initTestCase() {
