@@ -6,6 +6,7 @@
 
 #include "platform/printer.h"
 #include "tests/printing/printout_image.h"
+#include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
@@ -37,24 +38,6 @@ constexpr int PrintoutWaitMs = 120'000;
 
 // A printer's usual resolution; the page is rendered and compared at it.
 constexpr int PrinterDotsPerInch = 300;
-
-QString ReadStateFile(const QDir& state, const QString& name) {
-    QFile file(state.filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readAll()).trimmed();
-}
-
-// Every job the scheduler knows, with its state.
-std::map<int, ipp_jstate_t> Jobs() {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    std::map<int, ipp_jstate_t> states;
-    for (int i = 0; i < count; ++i)
-        states[jobs[i].id] = jobs[i].state;
-    cupsFreeJobs(count, jobs);
-    return states;
-}
 
 // The printer each job the scheduler knows was sent to.
 std::map<int, QString> JobPrinters() {
@@ -223,7 +206,8 @@ void HelpPrintingRealTest::initTestCase() {
     if (stateDir.isEmpty())
         QSKIP("no private scheduler: run through ctest, whose fixture starts one");
     const QDir state(QString::fromLocal8Bit(stateDir));
-    if (const QString reason = ReadStateFile(state, QStringLiteral("skip")); !reason.isEmpty())
+    if (const QString reason = tests::ReadStateFile(state, QStringLiteral("skip"));
+        !reason.isEmpty())
         QSKIP(qPrintable(reason));
 
     // libcups takes the folders of the lpoptions files from HOME and
@@ -237,15 +221,15 @@ void HelpPrintingRealTest::initTestCase() {
     serverRoot_.emplace("CUPS_SERVERROOT",
                         scratch_.filePath(QStringLiteral("etc-cups")).toLocal8Bit());
 
-    const QString server = ReadStateFile(state, QStringLiteral("server"));
-    const QString output = ReadStateFile(state, QStringLiteral("output"));
+    const QString server = tests::ReadStateFile(state, QStringLiteral("server"));
+    const QString output = tests::ReadStateFile(state, QStringLiteral("output"));
     QVERIFY2(!server.isEmpty() && !output.isEmpty(), "the scheduler's fixture left no state");
     output_.setPath(output);
-    const QString root = ReadStateFile(state, QStringLiteral("root"));
+    const QString root = tests::ReadStateFile(state, QStringLiteral("root"));
     log_ = root + QStringLiteral("/log/error_log");
     spool_.setPath(root + QStringLiteral("/spool"));
-    defaultQueue_ = ReadStateFile(state, QStringLiteral("printer"));
-    heldQueue_ = ReadStateFile(state, QStringLiteral("held-printer"));
+    defaultQueue_ = tests::ReadStateFile(state, QStringLiteral("printer"));
+    heldQueue_ = tests::ReadStateFile(state, QStringLiteral("held-printer"));
     QVERIFY2(!defaultQueue_.isEmpty() && !heldQueue_.isEmpty(), "the fixture named no printers");
     server_.emplace("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
@@ -272,7 +256,7 @@ QList<Printout> HelpPrintingRealTest::WaitForPrintouts(const std::map<int, ipp_j
     while (!deadline.hasExpired()) {
         printouts.clear();
         bool allDone = true;
-        for (const auto& [job, state] : Jobs()) {
+        for (const auto& [job, state] : tests::Jobs()) {
             if (before.count(job) != 0)
                 continue;
             if (state >= IPP_JSTATE_STOPPED && state != IPP_JSTATE_COMPLETED) {
@@ -359,7 +343,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     const QStringList body = Words(labelText("Label3"));
     const QString pageBefore = help.Page();
 
-    const std::map<int, ipp_jstate_t> before = Jobs();
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
     help.Print();
     QCOMPARE(messages_, QStringList());
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
@@ -385,7 +369,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
 
 void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
     const HelpWindowDriver help(printer_, *messageBox_);
-    const std::map<int, ipp_jstate_t> before = Jobs();
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
 
     const WindowShot first = WindowShot::Take(help, PrinterDotsPerInch);
     help.Print();
@@ -418,7 +402,7 @@ void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
     const ScopedCurrentFolder current(work);
     const HelpWindowDriver help(printer_, *messageBox_);
     help.ChooseTopic(5);
-    const std::map<int, ipp_jstate_t> before = Jobs();
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
 
     help.Print();
 
@@ -434,14 +418,14 @@ void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     const HelpWindowDriver help(printer_, *messageBox_);
     help.ChooseTopic(2);
     const QString pageBefore = help.Page();
-    const std::map<int, ipp_jstate_t> before = Jobs();
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
 
     help.Print();
 
     QCOMPARE(messages_, QStringList{PrinterFaultTitle + QStringLiteral(": ") + PrinterFaultText});
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help.Page(), pageBefore);
-    QCOMPARE(Jobs().size(), before.size());
+    QCOMPARE(tests::Jobs().size(), before.size());
 }
 
 void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt_data() {

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/window_system.h"
+#include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/find_control.h"
@@ -40,24 +41,6 @@ namespace {
 // The PDF printer converts through PostScript and back: a few seconds, more
 // on a busy machine.
 constexpr int PrintoutWaitMs = 120'000;
-
-QString ReadStateFile(const QDir& state, const QString& name) {
-    QFile file(state.filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readAll()).trimmed();
-}
-
-// Every job the scheduler knows, with its state.
-std::map<int, ipp_jstate_t> Jobs() {
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    std::map<int, ipp_jstate_t> states;
-    for (int i = 0; i < count; ++i)
-        states[jobs[i].id] = jobs[i].state;
-    cupsFreeJobs(count, jobs);
-    return states;
-}
 
 } // namespace
 
@@ -140,15 +123,16 @@ void WaylandSessionTest::printsTheHelpWindow() {
     if (stateDir.isEmpty())
         QSKIP("no private scheduler: run through ctest, whose fixture starts one");
     const QDir state(QString::fromLocal8Bit(stateDir));
-    if (const QString reason = ReadStateFile(state, QStringLiteral("skip")); !reason.isEmpty())
+    if (const QString reason = tests::ReadStateFile(state, QStringLiteral("skip"));
+        !reason.isEmpty())
         QSKIP(qPrintable(reason));
-    const QDir output(ReadStateFile(state, QStringLiteral("output")));
-    const QString server = ReadStateFile(state, QStringLiteral("server"));
+    const QDir output(tests::ReadStateFile(state, QStringLiteral("output")));
+    const QString server = tests::ReadStateFile(state, QStringLiteral("server"));
     QVERIFY2(!server.isEmpty(), qPrintable(state.path() + QStringLiteral(" holds no scheduler")));
     const ScopedEnvironment scheduler("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
 
-    const std::map<int, ipp_jstate_t> before = Jobs();
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
     QWidget* help = windows_->Help().Loaded();
     QTest::mouseClick(FindControl<QPushButton>(help, QStringLiteral("Command2")), Qt::LeftButton);
     QVERIFY(messageBox_.Messages().isEmpty());
@@ -158,7 +142,7 @@ void WaylandSessionTest::printsTheHelpWindow() {
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             printed.clear();
-            for (const auto& [job, jobState] : Jobs()) {
+            for (const auto& [job, jobState] : tests::Jobs()) {
                 if (before.count(job) != 0 || jobState != IPP_JSTATE_COMPLETED)
                     continue;
                 for (const QString& pdf :

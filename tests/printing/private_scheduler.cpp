@@ -1,0 +1,24 @@
+#include "tests/printing/private_scheduler.h"
+
+#include <QFile>
+
+namespace tests {
+
+QString ReadStateFile(const QDir& state, const QString& name) {
+    QFile file(state.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll()).trimmed();
+}
+
+std::map<int, ipp_jstate_t> Jobs() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::map<int, ipp_jstate_t> states;
+    for (int i = 0; i < count; ++i)
+        states[jobs[i].id] = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    return states;
+}
+
+} // namespace tests

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QString>
+
+#include <map>
+
+namespace tests {
+
+// What the private scheduler of the printing tests has written about itself
+// into its state folder (its server, its printers, its output folder, or why
+// it could not start); empty when the file is not there.
+QString ReadStateFile(const QDir& state, const QString& name);
+
+// Every job that the scheduler of this process's server knows, by id, with
+// its state.
+std::map<int, ipp_jstate_t> Jobs();
+
+} // namespace tests
