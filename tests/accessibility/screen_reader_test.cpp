@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -39,12 +38,12 @@ public:
             qFatal("no accessibility bus: %s", qPrintable(bus_.lastError().message()));
         bus_.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                      QStringLiteral("StateChanged"), this, SLOT(OnStateChanged(QDBusMessage)));
-        QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"),
-                                QStringLiteral("/org/a11y/atspi/registry"),
-                                QStringLiteral("org.a11y.atspi.Registry"), bus_);
-        const QDBusMessage reply =
-            registry.call(QStringLiteral("RegisterEvent"),
-                          QStringLiteral("object:state-changed:showing"), QStringList(), QString());
+        QDBusMessage registration = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+        registration << QStringLiteral("object:state-changed:showing") << QStringList()
+                     << QString();
+        const QDBusMessage reply = bus_.call(registration);
         if (reply.type() == QDBusMessage::ErrorMessage)
             qFatal("the registry refused: %s", qPrintable(reply.errorMessage()));
     }
@@ -103,10 +102,14 @@ private slots:
     }
 
 private:
+    // Plain method calls, as a screen reader makes them: an interface object
+    // would read the peer's introspection into a meta-object that QtDBus
+    // keeps until the process ends.
     static QString AccessibilityBusAddress() {
-        QDBusInterface launcher(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                QStringLiteral("org.a11y.Bus"), QDBusConnection::sessionBus());
-        const QDBusMessage reply = launcher.call(QStringLiteral("GetAddress"));
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
         if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
             qFatal("no accessibility bus launcher: %s", qPrintable(reply.errorMessage()));
         return reply.arguments().constFirst().toString();

@@ -25,6 +25,13 @@ for tool in weston weston-screenshooter Xwayland xdotool convert; do
   command -v $tool >/dev/null || die "$tool is not installed (scripts/install-deps.sh)"
 done
 
+# Under LeakSanitizer: what Qt's Wayland platform leaves at exit is
+# allocated from the graphics driver that EGL loads and unloads, and only the
+# slow unwinder reaches past it to the Qt frames that the suppressions name.
+if [[ -n ${LSAN_OPTIONS:-} ]]; then
+  export LSAN_OPTIONS=$LSAN_OPTIONS:fast_unwind_on_malloc=0
+fi
+
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-weston.XXXXXX")
 chmod 700 "$runtime"
 weston_pid=
