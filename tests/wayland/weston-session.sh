@@ -105,7 +105,8 @@ weston --backend=headless-backend.so --socket=$socket-x --use-pixman --width=102
 xweston_pid=$!
 display=
 for _ in $(seq 200); do
-  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/xweston.log")
+  # Weston may not have opened its log yet.
+  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/xweston.log" 2>/dev/null) || true
   [[ -n $display ]] && break
   kill -0 "$xweston_pid" 2>/dev/null || break
   sleep 0.1
