@@ -202,13 +202,9 @@ private:
 };
 
 void HelpPrintingRealTest::initTestCase() {
-    const QByteArray stateDir = qgetenv("SKARVEL_CUPS_STATE");
-    if (stateDir.isEmpty())
-        QSKIP("no private scheduler: run through ctest, whose fixture starts one");
-    const QDir state(QString::fromLocal8Bit(stateDir));
-    if (const QString reason = tests::ReadStateFile(state, QStringLiteral("skip"));
-        !reason.isEmpty())
-        QSKIP(qPrintable(reason));
+    if (const QString why = tests::WhyNoPrivateScheduler(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QDir state = tests::PrivateSchedulerState();
 
     // libcups takes the folders of the lpoptions files from HOME and
     // CUPS_SERVERROOT once, when first used: folders of the test's own from

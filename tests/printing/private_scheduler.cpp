@@ -4,6 +4,16 @@
 
 namespace tests {
 
+QString WhyNoPrivateScheduler() {
+    if (qEnvironmentVariableIsEmpty("SKARVEL_CUPS_STATE"))
+        return QStringLiteral("no private scheduler: run through ctest, whose fixture starts one");
+    return ReadStateFile(PrivateSchedulerState(), QStringLiteral("skip"));
+}
+
+QDir PrivateSchedulerState() {
+    return QDir(qEnvironmentVariable("SKARVEL_CUPS_STATE"));
+}
+
 QString ReadStateFile(const QDir& state, const QString& name) {
     QFile file(state.filePath(name));
     if (!file.open(QIODevice::ReadOnly))

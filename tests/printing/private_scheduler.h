@@ -9,6 +9,14 @@
 
 namespace tests {
 
+// Why the tests that print for real cannot use the private scheduler that
+// ctest's fixture starts (not run through ctest, or the scheduler could not
+// start), or empty when they can.
+QString WhyNoPrivateScheduler();
+
+// The folder where the private scheduler keeps its state.
+QDir PrivateSchedulerState();
+
 // What the private scheduler of the printing tests has written about itself
 // into its state folder (its server, its printers, its output folder, or why
 // it could not start); empty when the file is not there.

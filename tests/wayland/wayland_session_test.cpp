@@ -119,13 +119,9 @@ void WaylandSessionTest::windowsWithoutMaximizeStayAsLaidOut() {
 }
 
 void WaylandSessionTest::printsTheHelpWindow() {
-    const QByteArray stateDir = qgetenv("SKARVEL_CUPS_STATE");
-    if (stateDir.isEmpty())
-        QSKIP("no private scheduler: run through ctest, whose fixture starts one");
-    const QDir state(QString::fromLocal8Bit(stateDir));
-    if (const QString reason = tests::ReadStateFile(state, QStringLiteral("skip"));
-        !reason.isEmpty())
-        QSKIP(qPrintable(reason));
+    if (const QString why = tests::WhyNoPrivateScheduler(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QDir state = tests::PrivateSchedulerState();
     const QDir output(tests::ReadStateFile(state, QStringLiteral("output")));
     const QString server = tests::ReadStateFile(state, QStringLiteral("server"));
     QVERIFY2(!server.isEmpty(), qPrintable(state.path() + QStringLiteral(" holds no scheduler")));
