@@ -1,6 +1,9 @@
 # Everything a fresh Debian 12 machine needs: `make run` or `make test`.
 # The build settings live in CMakePresets.json; the scripts call its presets.
 JOBS ?= $(shell nproc)
+# ccache takes paths below the checkout as relative, so a second clone or
+# worktree of the project reuses the first one's objects.
+export CCACHE_BASEDIR ?= $(CURDIR)
 
 .PHONY: all deps configure build run test sanitize fuzz bench clean format
 

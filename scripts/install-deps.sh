@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ make pkg-config
+  cmake ninja-build g++ make pkg-config ccache
   qt6-base-dev qt6-qpa-plugins libgl-dev libcups2-dev
   libgtest-dev googletest
   # tools/: drawing the SVG sources of the icon and figures (the program
