@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# Builds the Windows Qt that the Windows program is cross-built against, from
+# Debian's own source of the Qt base this machine runs, and prints the prefix
+# it is installed in (the only line on standard output; progress goes to
+# standard error).
+#
+# The build takes half an hour or more, so the installed prefix is kept in a
+# cache outside any build folder, keyed by the Qt source version, the
+# compiler and the options below; a later run with the same key reuses it.
+# The cache is $SKARVEL_CACHE_DIR, else $XDG_CACHE_HOME/skarvel-calculator,
+# else /var/cache/skarvel-calculator (root) or ~/.cache/skarvel-calculator.
+#
+# The machine's package sources are left as they are: the source package is
+# fetched through a private apt configuration that exists only for this run.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+
+log() { printf '%s windows-qt: %s\n' "$(date -u +%H:%M:%S)" "$*" >&2; }
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+
+# What the build itself needs: the cross compiler, the host's Qt of the same
+# version for its tools (moc, rcc, uic) and CMake packages, and dpkg-source to
+# unpack the source package with Debian's patches.
+packages=(
+  cmake ninja-build ccache perl xz-utils dpkg-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  qt6-base-dev qt6-base-dev-tools
+)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]} > 0)); then
+  log "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 update -q >&2
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 install -y -q \
+    --no-install-recommends "${missing[@]}" >&2
+fi
+
+# The host tools must be the very version being cross-built.
+source_version=$(dpkg-query -W -f='${source:Version}' libqt6core6)
+qt_version=${source_version%%+*}
+qt_version=${qt_version%%-*}
+
+toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+# Only what the program and its tests use: Core, Gui, Widgets with the
+# windows platform plugin and the Windows styles, and Test. Printing goes
+# straight to the spooler, so PrintSupport is left out.
+options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_EXAMPLES=OFF
+  -DQT_BUILD_TESTS=OFF
+  -DQT_HOST_PATH=/usr
+  # The cross toolchain's package search sees only the Windows root; the
+  # host's Qt tools are found through this folder.
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  # Debian's source drops the Windows tablet header for its licence; without
+  # it the windows platform plugin only builds with tablet events off.
+  -DFEATURE_tabletevent=OFF
+  # As configure's -no-opengl: FEATURE_opengl alone would leave dynamic GL on.
+  -DINPUT_opengl=no
+  -DFEATURE_vulkan=OFF
+  -DFEATURE_sql=OFF
+  -DFEATURE_network=OFF
+  -DFEATURE_dbus=OFF
+  -DFEATURE_xml=OFF
+  -DFEATURE_concurrent=OFF
+  -DFEATURE_printsupport=OFF
+  -DFEATURE_openssl=OFF
+  -DFEATURE_icu=OFF
+  -DFEATURE_zstd=OFF
+  # The program shows PNGs, which Qt Gui reads itself; no image format plugins.
+  -DFEATURE_jpeg=OFF
+  -DFEATURE_gif=OFF
+  -DFEATURE_ico=OFF
+  # Qt's own copies: the MinGW root has none of these libraries.
+  -DFEATURE_system_zlib=OFF
+  -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_png=OFF
+  -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+key=$( {
+  printf '%s\n' "$source_version" "$compiler_version" "${options[@]}"
+  cat "$toolchain"
+} | sha256sum | cut -c1-12)
+
+cache_root=${SKARVEL_CACHE_DIR:-}
+if [[ -z $cache_root ]]; then
+  if [[ -n ${XDG_CACHE_HOME:-} ]]; then
+    cache_root=$XDG_CACHE_HOME/skarvel-calculator
+  elif [[ $(id -u) -eq 0 ]]; then
+    cache_root=/var/cache/skarvel-calculator
+  else
+    cache_root=$HOME/.cache/skarvel-calculator
+  fi
+fi
+prefix=$cache_root/qt-$qt_version-mingw-w64-$key
+mkdir -p "$cache_root"
+
+# Two builds started at once (make windows and make test-windows) share one
+# Qt build: the second waits for the first.
+exec 9>"$cache_root/qt-$key.lock"
+flock 9
+
+if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake ]]; then
+  log "reusing $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+work=$cache_root/qt-$key.work
+rm -rf "$work"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
+started=$(date +%s)
+
+# A deb-src twin of every source the machine already uses, seen only by the
+# apt calls below.
+for f in /etc/apt/sources.list.d/*.sources; do
+  [[ -e $f ]] || continue
+  sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
+done
+for f in /etc/apt/sources.list.d/*.list; do
+  [[ -e $f ]] || continue
+  sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
+done
+if [[ -f /etc/apt/sources.list ]]; then
+  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list"
+else
+  : >"$work/apt/sources.list"
+fi
+apt_private=(
+  -o "Dir::Etc::SourceList=$work/apt/sources.list"
+  -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+  -o "Dir::State::Lists=$work/apt/lists"
+  -o "Dir::Cache=$work/apt/cache"
+  -o "APT::Sandbox::User=root"
+)
+log "fetching qt6-base $source_version"
+apt-get "${apt_private[@]}" update -q >&2
+(cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-base=$source_version" >&2)
+source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+[[ -n $source_dir ]] || {
+  log "no source folder after apt-get source"
+  exit 1
+}
+fetched=$(date +%s)
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+log "configuring into $work/build"
+cmake -S "$source_dir" -B "$work/build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  "${launcher[@]}" "${options[@]}" >&2
+configured=$(date +%s)
+
+log "building with $jobs jobs"
+cmake --build "$work/build" -j "$jobs" >&2
+built=$(date +%s)
+
+# Installed under a staging root first, so the cache never holds half a Qt.
+DESTDIR=$work/stage cmake --install "$work/build" >&2
+mv "$work/stage$prefix" "$prefix"
+rm -rf "$work"
+finished=$(date +%s)
+log "fetch $((fetched - started)) s, configure $((configured - fetched)) s, build $((built - configured)) s, install $((finished - built)) s; $(du -sh "$prefix" | cut -f1) in $prefix"
+echo "$prefix"
