@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # worktree of the project reuses the first one's objects.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean format
+.PHONY: all deps configure build run test sanitize fuzz bench clean format windows test-windows
 
 all: build
 
@@ -26,6 +26,19 @@ test: build
 	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
 
+# The Windows program and its installer, cross-built with MinGW-w64:
+# build-windows/skarvel-calculator-<version>-setup.exe. The first run builds
+# the Windows Qt (half an hour or more) into a cache that later runs reuse.
+windows:
+	@bash scripts/install-windows-deps.sh
+	qt=$$(JOBS=$(JOBS) bash scripts/windows-qt.sh) && SKARVEL_WINDOWS_QT=$$qt cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+
+# The Windows build's unit and window tests, its installer and the installed
+# program, under Wine with a private prefix, X server and printer.
+test-windows: windows
+	bash scripts/windows-test.sh build-windows
+
 # The whole test suite again under AddressSanitizer, LeakSanitizer and UBSan.
 sanitize: deps
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
@@ -42,4 +55,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-windows

@@ -2,7 +2,6 @@
 #include "calc/backlash.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
-#include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/window_system.h"
 #include "ui/number_symbols.h"
@@ -10,6 +9,14 @@
 
 #include <QApplication>
 #include <QLocale>
+
+#ifdef Q_OS_WIN
+#include "platform/spooler_printer.h"
+using SystemPrinter = platform::SpoolerPrinter;
+#else
+#include "platform/printer.h"
+using SystemPrinter = platform::PluginPrinter;
+#endif
 
 int main(int argc, char* argv[]) {
     platform::PreferX11OverWayland();
@@ -22,7 +29,7 @@ int main(int argc, char* argv[]) {
     // The calculation's state belongs to the process: it outlives every window.
     // It reads the entries as the user's locale writes numbers.
     calc::BacklashCalculation calculation(ui::NumberSymbolsOf(QLocale::system()));
-    platform::PluginPrinter printer;
+    SystemPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;
     ui::ProgramWindows windows(calculation, {printer, messageBox, program});

@@ -33,9 +33,20 @@ render resources/figures/src/figure1.svg resources/figures/figure1 218 130 "$gre
 render resources/figures/src/figure2.svg resources/figures/figure2 271 181 "$grey"
 render resources/figures/src/figure3.svg resources/figures/figure3 226 181 "$grey"
 render resources/icons/src/skarvel.svg resources/icons/skarvel 64 64
+# The Windows program's icon: one file with each size that Explorer, the
+# Start menu and the title bar pick from.
+icon_sizes=(16 24 32 48 64 128 256)
+icon_dir=$(mktemp -d)
+icon_files=()
+for size in "${icon_sizes[@]}"; do
+  "$render_svg" resources/icons/src/skarvel.svg "$icon_dir/$size.png" "$size" "$size"
+  icon_files+=("$icon_dir/$size.png")
+done
+convert "${icon_files[@]}" resources/icons/skarvel.ico
+rm -rf "$icon_dir"
 
 "$capture_figures" resources/figures 1
 "$capture_figures" resources/figures 2
 
-echo "Redrawn: resources/icons/skarvel.png and skarvel@2x.png," \
+echo "Redrawn: resources/icons/skarvel.png, skarvel@2x.png and skarvel.ico," \
   "resources/figures/figure1.png ... figure7.png and figure1@2x.png ... figure7@2x.png"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building the Windows program and its
+# installer, and testing them under Wine, need (scripts/windows-qt.sh installs
+# those of the Windows Qt itself). Safe to run again: it only asks apt for
+# what is missing.
+set -euo pipefail
+
+packages=(
+  # the cross build
+  cmake ninja-build ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  qt6-base-dev qt6-base-dev-tools
+  # GoogleTest's source, built with the Windows tests
+  googletest
+  # the installer
+  nsis
+  # running the Windows program and its tests: Wine, a private X server to
+  # show its windows on, driving them and reading what they show
+  wine wine64 xvfb xauth xdotool imagemagick tesseract-ocr tesseract-ocr-eng
+  # the faces a new Wine prefix lacks, with Arial's metrics
+  fonts-liberation2
+  # the private scheduler with a PDF printer that Wine's spooler prints to
+  cups cups-client cups-bsd cups-filters printer-driver-cups-pdf ghostscript poppler-utils
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 update -q
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 install -y -q --no-install-recommends "${missing[@]}"
+fi
