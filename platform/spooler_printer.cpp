@@ -57,7 +57,8 @@ struct SpoolerPrinter::Job {
     Job& operator=(const Job&) = delete;
 
     int Remaining(Clock::time_point until) const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
 
@@ -180,8 +181,8 @@ int SpoolerPrinter::PrintWindowImage(QWidget& window) {
         job_->titled = true;
     }
     message += Word(protocol::Image) + ' ' + QByteArray::number(image.width()) + ' ' +
-               QByteArray::number(image.height()) + ' ' + QByteArray::number(dots.width()) +
-               ' ' + QByteArray::number(dots.height()) + '\n';
+               QByteArray::number(image.height()) + ' ' + QByteArray::number(dots.width()) + ' ' +
+               QByteArray::number(dots.height()) + '\n';
     // RGB32 rows are the pixels of a 32-bit top-down DIB, with no padding.
     for (int row = 0; row < image.height(); ++row)
         message.append(reinterpret_cast<const char*>(image.constScanLine(row)),

@@ -73,8 +73,13 @@ void Announcer::Announce(const QString& text) {
 }
 
 void Announcer::AppearAnew() {
+#ifdef Q_OS_WIN
+    QAccessibleValueChangeEvent told(this, text_);
+    QAccessible::updateAccessibility(&told);
+#else
     QAccessibleEvent appears(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&appears);
+#endif
 }
 
 } // namespace ui

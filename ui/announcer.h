@@ -17,6 +17,12 @@ namespace ui {
 // name or text only while that label has the focus. So the announcer stands in
 // the accessibility tree as a notification beside the part it speaks for,
 // named by what that part now shows, and appears again with each new text.
+//
+// Qt 6.4's UI Automation bridge on Windows has no control type for a
+// notification and raises no event when an object appears; the one event of
+// its that Narrator and NVDA speak away from the focus is the notification
+// event, which it raises for a change of an object's value to a text. There
+// the announcer's new text comes as that change.
 class Announcer final : public QObject {
     Q_OBJECT
 

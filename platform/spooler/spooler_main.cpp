@@ -76,10 +76,10 @@ HDC OpenDefaultPrinter() {
 class Page {
 public:
     Page(HDC printer, int dotsPerInch)
-        : printer_(printer),
-          dotsPerInch_(dotsPerInch),
-          width_(GetDeviceCaps(printer, HORZRES)),
-          height_(GetDeviceCaps(printer, VERTRES)) {}
+        : printer_(printer)
+        , dotsPerInch_(dotsPerInch)
+        , width_(GetDeviceCaps(printer, HORZRES))
+        , height_(GetDeviceCaps(printer, VERTRES)) {}
 
     // Opens the document on its first drawing step.
     bool Begin(const std::wstring& title) {
@@ -116,8 +116,8 @@ public:
                int dotsHigh) {
         if (width <= 0 || height <= 0 || dotsWide <= 0 || dotsHigh <= 0)
             return false;
-        const double fit = std::min({1.0, double(width_) / dotsWide,
-                                     std::max(0.0, double(height_ - top_)) / dotsHigh});
+        const double fit = std::min(
+            {1.0, double(width_) / dotsWide, std::max(0.0, double(height_ - top_)) / dotsHigh});
         const int drawnWidth = static_cast<int>(std::lround(dotsWide * fit));
         const int drawnHeight = static_cast<int>(std::lround(dotsHigh * fit));
         BITMAPINFO info{};
@@ -177,8 +177,8 @@ bool DrawPage(Page& page) {
             int height = 0;
             int dotsWide = 0;
             int dotsHigh = 0;
-            if (!(fields >> width >> height >> dotsWide >> dotsHigh) || width <= 0 ||
-                height <= 0 || width > 65'536 || height > 65'536)
+            if (!(fields >> width >> height >> dotsWide >> dotsHigh) || width <= 0 || height <= 0 ||
+                width > 65'536 || height > 65'536)
                 return false;
             std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
             if (std::fread(pixels.data(), 1, pixels.size(), stdin) != pixels.size())

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <QTest>
+#include <QVariant>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -97,13 +98,37 @@ public:
         return changes;
     }
 
-    static void Forget() { Events().clear(); }
+    // What the notifications among the nodes told, as a screen reader away
+    // from the focus hears it: the text of each object of the notification
+    // role that appeared (Linux), or the text its value changed to (Windows,
+    // where Qt's bridge makes that change a notification event).
+    static QStringList Notifications() {
+        QStringList told;
+        for (const Event& event : Events()) {
+            if (event.role != QAccessible::Notification)
+                continue;
+#ifdef Q_OS_WIN
+            if (event.type == QAccessible::ValueChanged)
+                told << event.value.toString();
+#else
+            if (event.type == QAccessible::ObjectShow)
+                told << event.name;
+#endif
+        }
+        return told;
+    }
+
+    static void Forget() {
+        Events().clear();
+    }
 
 private:
     struct Event {
         QAccessible::Event type;
         QString objectName;
         QString name;
+        QAccessible::Role role;
+        QVariant value;
     };
     static QList<Event>& Events() {
         static QList<Event> events;
@@ -111,8 +136,12 @@ private:
     }
     static void Record(QAccessibleEvent* event) {
         QAccessibleInterface* node = event->accessibleInterface();
+        QVariant value;
+        if (event->type() == QAccessible::ValueChanged)
+            value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
         Events().append({event->type(), event->object() ? event->object()->objectName() : QString(),
-                         node ? node->text(QAccessible::Name) : QString()});
+                         node ? node->text(QAccessible::Name) : QString(),
+                         node ? node->role() : QAccessible::NoRole, value});
     }
     static QPlatformAccessibility* Platform() {
         QPlatformAccessibility* platform =
@@ -149,6 +178,7 @@ private slots:
     void resultLinesAreNamedByWhatTheyShow();
     void aResultIsReadOutByItsLines();
     void aChangedResultLineIsAnnounced();
+    void aNewResultIsToldAwayFromTheFocus();
     void helpPageExposesWhatItShows_data();
     void helpPageExposesWhatItShows();
     void helpPageChangesAreHeard_data();
@@ -424,6 +454,16 @@ void AccessibilityTest::aChangedResultLineIsAnnounced() {
     QCOMPARE(announced(), (QStringList{"Label1", "Label2", "Label3"}));
     Perform(calculator, {"Text1=0.01", "Option3", "Text2=100", "Option6", "Command1"});
     QCOMPARE(announced(), (QStringList{"Label1", "Label2"}));
+}
+
+void AccessibilityTest::aNewResultIsToldAwayFromTheFocus() {
+    QWidget& calculator = Open(QStringLiteral("Form1"));
+    QApplication::setActiveWindow(&calculator);
+    const ScreenReaderEvents screenReader;
+    Perform(calculator, {"Text1=0.01", "Option3", "Text2=100", "Option6", "Command1"});
+    // The focus stays on Calculate; the result is told once, as it shows.
+    QTRY_COMPARE(ScreenReaderEvents::Notifications(),
+                 QStringList{QStringLiteral("0.34 arc min\nThe Drive is Good")});
 }
 
 void AccessibilityTest::helpPageExposesWhatItShows_data() {
