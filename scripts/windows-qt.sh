@@ -121,36 +121,42 @@ if [[ -f $prefix/lib/cmake/Qt6/Qt6Config.cmake ]]; then
   exit 0
 fi
 
+# A build that was stopped (the machine went down, the session ended) goes on
+# where it stopped: the folder holds the source and the configured build
+# under the same key, each marked done when it was.
 work=$cache_root/qt-$key.work
-rm -rf "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
 started=$(date +%s)
+if [[ ! -f $work/fetched ]]; then
+  rm -rf "$work"
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.list.d"
 
-# A deb-src twin of every source the machine already uses, seen only by the
-# apt calls below.
-for f in /etc/apt/sources.list.d/*.sources; do
-  [[ -e $f ]] || continue
-  sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-for f in /etc/apt/sources.list.d/*.list; do
-  [[ -e $f ]] || continue
-  sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
-done
-if [[ -f /etc/apt/sources.list ]]; then
-  sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list"
-else
-  : >"$work/apt/sources.list"
+  # A deb-src twin of every source the machine already uses, seen only by
+  # the apt calls below.
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -e $f ]] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
+  done
+  for f in /etc/apt/sources.list.d/*.list; do
+    [[ -e $f ]] || continue
+    sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >"$work/apt/sources.list.d/$(basename "$f")"
+  done
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list"
+  else
+    : >"$work/apt/sources.list"
+  fi
+  apt_private=(
+    -o "Dir::Etc::SourceList=$work/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
+    -o "Dir::State::Lists=$work/apt/lists"
+    -o "Dir::Cache=$work/apt/cache"
+    -o "APT::Sandbox::User=root"
+  )
+  log "fetching qt6-base $source_version"
+  apt-get "${apt_private[@]}" update -q >&2
+  (cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-base=$source_version" >&2)
+  touch "$work/fetched"
 fi
-apt_private=(
-  -o "Dir::Etc::SourceList=$work/apt/sources.list"
-  -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-  -o "Dir::State::Lists=$work/apt/lists"
-  -o "Dir::Cache=$work/apt/cache"
-  -o "APT::Sandbox::User=root"
-)
-log "fetching qt6-base $source_version"
-apt-get "${apt_private[@]}" update -q >&2
-(cd "$work" && apt-get "${apt_private[@]}" source -q "qt6-base=$source_version" >&2)
 source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
 [[ -n $source_dir ]] || {
   log "no source folder after apt-get source"
@@ -158,15 +164,27 @@ source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | h
 }
 fetched=$(date +%s)
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A configured build names the toolchain file it was made with; one made from
+# a checkout that is gone since is configured anew (ccache keeps the objects).
+if [[ -f $work/configured ]]; then
+  used=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$work/build/CMakeCache.txt" 2>/dev/null)
+  [[ -n $used && -f $used ]] || rm -f "$work/configured"
 fi
-log "configuring into $work/build"
-cmake -S "$source_dir" -B "$work/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" \
-  "${launcher[@]}" "${options[@]}" >&2
+if [[ ! -f $work/configured ]]; then
+  # The build keeps its own copy of the toolchain file, which the key covers.
+  cp "$toolchain" "$work/mingw-w64-x86_64.cmake"
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  log "configuring into $work/build"
+  rm -rf "$work/build"
+  cmake -S "$source_dir" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$work/mingw-w64-x86_64.cmake" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    "${launcher[@]}" "${options[@]}" >&2
+  touch "$work/configured"
+fi
 configured=$(date +%s)
 
 log "building with $jobs jobs"
