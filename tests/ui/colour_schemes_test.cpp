@@ -321,15 +321,16 @@ void ColourSchemesTest::everyTextStaysLegible() {
     for (const auto& text : texts)
         check(text.name, ReadControl(*text.control), LeastContrastFor(text.control->font()));
 
-    // A chosen topic, in the list with the focus and without it.
+    // A chosen topic, in the list with the focus and without it; the row
+    // without the list's focus frame, which is drawn in the list's text
+    // colour at the sides.
     list->setFocus(Qt::OtherFocusReason);
     list->setCurrentRow(3);
     QVERIFY(list->currentItem()->isSelected());
-    check("chosen topic", ReadPart(*list->viewport(), list->visualItemRect(list->currentItem())),
-          LeastContrastFor(list->font()));
+    const QRect row = list->visualItemRect(list->currentItem()).adjusted(4, 0, -4, 0);
+    check("chosen topic", ReadPart(*list->viewport(), row), LeastContrastFor(list->font()));
     FindControl<QPushButton>(help, "Command1")->setFocus(Qt::OtherFocusReason);
-    check("chosen topic, list without focus",
-          ReadPart(*list->viewport(), list->visualItemRect(list->currentItem())),
+    check("chosen topic, list without focus", ReadPart(*list->viewport(), row),
           LeastContrastFor(list->font()));
 
     // The help menu open on the calculator, its first entry highlighted.
