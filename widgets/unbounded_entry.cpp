@@ -122,6 +122,12 @@ UnboundedEntry::UnboundedEntry(QWidget* parent)
         selectionStart_ = std::max(0, selectionStart());
         selectionLength_ = selectionLength();
     });
+    // setText must not run inside QLineEdit's own change: the history goes
+    // once the edit is done.
+    forgetHistory_.setSingleShot(true);
+    forgetHistory_.setInterval(0);
+    connect(&forgetHistory_, &QTimer::timeout, this,
+            [this] { SetTextWithoutHistory(cursorPosition(), 0, {}); });
 }
 
 bool UnboundedEntry::IsLong() const {
@@ -304,7 +310,7 @@ void UnboundedEntry::BoundUndoHistory() {
     const qsizetype grown = length - length_;
     length_ = length;
     // An undo adds nothing to the history, and leaves something to redo.
-    if (!isUndoAvailable() || isRedoAvailable() || forgetPending_)
+    if (!isUndoAvailable() || isRedoAvailable() || forgetHistory_.isActive())
         return;
     // The edit took out the selection if it replaced it (the caret then
     // stands where the selection began, after what came in), or else what
@@ -315,16 +321,7 @@ void UnboundedEntry::BoundUndoHistory() {
         replacedSelection ? selectionLength_ : std::max<qsizetype>(0, -grown);
     if (FitsUndoHistory(grown + takenOut, takenOut))
         return;
-    // setText must not run inside QLineEdit's own change: the history goes
-    // once the edit is done.
-    forgetPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            forgetPending_ = false;
-            SetTextWithoutHistory(cursorPosition(), 0, {});
-        },
-        Qt::QueuedConnection);
+    forgetHistory_.start();
 }
 
 void UnboundedEntry::SetTextWithoutHistory(qsizetype start, qsizetype removed,

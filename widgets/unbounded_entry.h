@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace widgets {
 
@@ -70,8 +71,8 @@ private:
     qsizetype length_ = 0;
     qsizetype selectionStart_ = 0;
     qsizetype selectionLength_ = 0;
-    // The undo history is to be forgotten once QLineEdit's edit is done.
-    bool forgetPending_ = false;
+    // Forgets the undo history once QLineEdit's edit is done.
+    QTimer forgetHistory_;
 };
 
 } // namespace widgets
