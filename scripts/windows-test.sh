@@ -21,7 +21,7 @@ qt=$(sed -n 's/^SKARVEL_WINDOWS_QT_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
   exit 1
 }
 
-# shellcheck source=lib/private-xvfb.sh
+# shellcheck source=scripts/lib/private-xvfb.sh
 source scripts/lib/private-xvfb.sh
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-wine.XXXXXX")

@@ -296,7 +296,7 @@ else
   wineserver -w
   # regedit writes UTF-16.
   entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
-    grep -iE "skarvel[- ]calculator|$(sed 's/[.]/[.]/g' <<<"$app_id")" | head -5)
+    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
   [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
   [[ -n $entries ]] && problems+=("registry entries: $entries")
   if ((${#problems[@]})); then
