@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer and the program it installs, under Wine, as a
 # technician and an IT department use them:
-#   installer-test.sh SETUP.EXE NAME VERSION PUBLISHER APP_ID
+#   installed-program-test.sh SETUP.EXE NAME VERSION PUBLISHER APP_ID
 # Needs the Wine prefix, X server and scheduler of scripts/windows-test.sh
 # (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case says PASS, FAIL or
 # SKIP with its reason; the script fails when any case failed.
