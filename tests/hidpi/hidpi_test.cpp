@@ -264,8 +264,10 @@ void HiDpiTest::controlsStandOnTheirDevicePixels() {
     QVERIFY(shown);
     auto* client = window == QLatin1String("Form1") ? FindControl<QWidget>(shown, "client") : shown;
     const QImage screen = client->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage drawn =
-        FindControl<QWidget>(shown, control)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = FindControl<QWidget>(shown, control)
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(screen.devicePixelRatio(), ratio_);
 
     const QPoint place = (QPointF(twips.topLeft()) / 15 * ratio_).toPoint();

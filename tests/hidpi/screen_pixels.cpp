@@ -88,6 +88,8 @@ struct Checker {
     }
 };
 
+constexpr Qt::Alignment LeftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
+
 int Mnemonic(const QString& text) {
     return text.contains(QLatin1Char('&')) ? Qt::TextShowMnemonic : 0;
 }
@@ -128,11 +130,11 @@ QStringList TextsCutOff(const QWidget& window, qreal ratio) {
         option.initFrom(button);
         option.text = button->text();
         const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
-        const QRect room = button->style()->subElementRect(
-            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_PushButtonContents, &option,
-            button);
-        const int flags = (radio ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter) |
-                          Mnemonic(button->text());
+        const QRect room = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents
+                                                                 : QStyle::SE_PushButtonContents,
+                                                           &option, button);
+        const int flags =
+            static_cast<int>(radio ? LeftMiddle : Qt::AlignCenter) | Mnemonic(button->text());
         checker.Check(*button, QStringLiteral("caption"), button->text(), room, flags);
     }
 
@@ -149,27 +151,28 @@ QStringList TextsCutOff(const QWidget& window, qreal ratio) {
         const QRect room(label.left(), label.top(), frame->width() - 2 * label.left(),
                          label.height());
         checker.Check(*frame, QStringLiteral("caption"), frame->title(), room,
-                      Qt::AlignLeft | Qt::AlignVCenter | Mnemonic(frame->title()));
+                      static_cast<int>(LeftMiddle) | Mnemonic(frame->title()));
     }
 
     for (const QListWidget* list : window.findChildren<QListWidget*>()) {
         if (!list->isVisible())
             continue;
-        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const int margin =
+            list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
         const QWidget& viewport = *list->viewport();
         for (int row = 0; row < list->count(); ++row) {
             const QRect item = list->visualItemRect(list->item(row));
             const QRect room(item.left() + margin, item.top(),
                              viewport.width() - item.left() - 2 * margin, item.height());
             checker.Check(*list, QStringLiteral("entry %1").arg(row + 1), list->item(row)->text(),
-                          room, Qt::AlignLeft | Qt::AlignVCenter);
+                          room, static_cast<int>(LeftMiddle));
         }
     }
 
     for (const QMenuBar* bar : window.findChildren<QMenuBar*>()) {
         for (QAction* action : bar->actions()) {
             checker.Check(*bar, QStringLiteral("menu"), action->text(), bar->actionGeometry(action),
-                          Qt::AlignCenter | Mnemonic(action->text()));
+                          static_cast<int>(Qt::AlignCenter) | Mnemonic(action->text()));
             const QMenu* menu = action->menu();
             if (!menu)
                 continue;
@@ -177,10 +180,9 @@ QStringList TextsCutOff(const QWidget& window, qreal ratio) {
             for (QAction* item : menu->actions()) {
                 if (item->isSeparator())
                     continue;
-                const QRect room =
-                    menu->actionGeometry(item).adjusted(margin, 0, -margin, 0);
+                const QRect room = menu->actionGeometry(item).adjusted(margin, 0, -margin, 0);
                 checker.Check(*menu, QStringLiteral("menu entry"), item->text(), room,
-                              Qt::AlignLeft | Qt::AlignVCenter | Mnemonic(item->text()));
+                              static_cast<int>(LeftMiddle) | Mnemonic(item->text()));
             }
         }
     }
