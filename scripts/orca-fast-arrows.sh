@@ -78,13 +78,21 @@ for run in $(seq "$runs"); do
 done
 stop_orca
 
-speech_with_marks "$log" "$marks" | awk -v item="$item" -v text="$text" -v runs="$runs" '
+# A run that ends after the last entry Orca wrote is not told: what Orca
+# said in it may never have reached the log.
+logged_until=$(grep -o '^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\.[0-9]*' "$log" | tail -n1 | cut -c1-15)
+speech_with_marks "$log" "$marks" | awk -v item="$item" -v text="$text" -v until="$logged_until" '
   /^[0-9:.]+ == run [0-9]+: / { inside = 1; heardItem = heardText = 0; print; next }
   /^[0-9:.]+ == end of run/ {
     inside = 0
+    if (substr($0, 1, 15) > until) {
+      print "   -> not told: the Orca log ends before this run does"
+      untold++
+      next
+    }
     printf "   -> list item %s, topic text %s\n", heardItem ? "spoken" : "MISSING",
            heardText ? "spoken" : "MISSING"
-    items += heardItem; texts += heardText
+    told++; items += heardItem; texts += heardText
     next
   }
   inside {
@@ -92,5 +100,9 @@ speech_with_marks "$log" "$marks" | awk -v item="$item" -v text="$text" -v runs=
     if (index($0, item)) heardItem = 1
     if (index($0, text)) heardText = 1
   }
-  END { printf "list item spoken in %d of %d runs; topic text spoken in %d of %d runs\n", items, runs, texts, runs }
+  END {
+    printf "list item spoken in %d of %d runs; topic text spoken in %d of %d runs", items, told, texts, told
+    if (untold) printf " (%d more not told)", untold
+    print ""
+  }
 '

@@ -77,7 +77,7 @@ start_orca() {
 stop_orca() {
   [[ -n $orca_pid ]] || return 0
   kill -TERM "$orca_pid" 2>/dev/null || true
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$orca_pid" 2>/dev/null || break
     sleep 0.1
   done
