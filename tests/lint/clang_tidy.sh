@@ -7,7 +7,8 @@
 # that clang-tidy would see has changed. The cache key of a file is the hash
 # of: clang-tidy's version, .clang-tidy, the header filter, the file's compile
 # command, and the file as the preprocessor expands it (so every header it
-# includes, the project's, Qt's and the system's, is in the key). The cache
+# includes, the project's, Qt's and the system's, is in the key), with the
+# checkout's and the build folder's paths taken out of both. The cache
 # lives in $SKARVEL_LINT_CACHE, or ~/.cache/skarvel-calculator/clang-tidy;
 # SKARVEL_LINT_CACHE=off lints every file.
 #
@@ -23,7 +24,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/project_sources.sh"
 # Anchored at the source folder, it takes the project's folders and leaves
 # out the build folders inside it (uic's and moc's headers are Qt's).
 escaped_source_dir=$(printf '%s' "$source_dir" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-header_filter="^${escaped_source_dir}/(app|calc|help|platform|tests|tools|ui|widgets)/"
+project_folders='(app|calc|help|platform|tests|tools|ui|widgets)'
+header_filter="^${escaped_source_dir}/${project_folders}/"
 
 cache_dir=${SKARVEL_LINT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skarvel-calculator/clang-tidy}
 
@@ -34,7 +36,7 @@ tidy_version=$("$clang_tidy" --version)
 config=$(cat "$source_dir/.clang-tidy")
 mapfile -t entries < <(
   project_sources "$source_dir" | grep '\.cpp$' |
-    TIDY_KEY="$tidy_version$config$header_filter" python3 -c '
+    TIDY_KEY="$tidy_version$config$project_folders" python3 -c '
 import hashlib, json, os, shlex, subprocess, sys
 commands = {e["file"]: e for e in json.load(open(sys.argv[1]))}
 for line in sys.stdin:
@@ -50,11 +52,17 @@ for line in sys.stdin:
         del argv[out:out + 2]
     argv = [a for a in argv if a != "-c"] + ["-E", "-o", "-"]
     expanded = subprocess.run(argv, cwd=entry["directory"], capture_output=True).stdout
+    # Where the checkout lies changes no finding: another clone of the same
+    # sources has the same key.
+    command = " ".join(argv)
+    for folder, name in ((sys.argv[3], "<build>"), (sys.argv[2], "<source>")):
+        command = command.replace(folder, name)
+        expanded = expanded.replace(folder.encode(), name.encode())
     key = hashlib.sha256()
-    for part in (os.environ["TIDY_KEY"].encode(), " ".join(argv).encode(), expanded):
+    for part in (os.environ["TIDY_KEY"].encode(), command.encode(), expanded):
         key.update(hashlib.sha256(part).digest())
     print(path + "\t" + key.hexdigest())
-' "$build_dir/compile_commands.json" "$source_dir")
+' "$build_dir/compile_commands.json" "$source_dir" "$build_dir")
 [[ ${#entries[@]} -gt 0 ]] || { echo "FAIL: none of the sources is in $build_dir/compile_commands.json" >&2; exit 1; }
 
 files=()
