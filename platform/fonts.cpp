@@ -33,14 +33,7 @@ void InstallFonts() {
     for (const QString& alias : {WindowsFamily, QStringLiteral("arial"), QStringLiteral("Arial")})
         QFont::insertSubstitutions(alias, available);
 
-    // The forms were laid out for a face whose letters advance by whole
-    // pixels. Qt leaves a scaled screen's text unhinted, at its exact design
-    // widths, and a caption that fills its box at 96 dpi then runs a device
-    // pixel past it ("CALCULATION RESULT" loses the end of its T); hinted in
-    // full, every letter again advances by whole device pixels.
-    QFont font = SansSerif(DefaultPointSize);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    QApplication::setFont(font);
+    QApplication::setFont(SansSerif(DefaultPointSize));
 }
 
 QFont SansSerif(double pointSize, bool bold) {
