@@ -81,6 +81,12 @@ stop_orca() {
     kill -0 "$orca_pid" 2>/dev/null || break
     sleep 0.1
   done
+  # Orca that hangs in its goodbye is ended without it; what it held of its
+  # log is then lost, which the caller can see from where the log stops.
+  if kill -0 "$orca_pid" 2>/dev/null; then
+    echo "Orca did not end within 30 s: its log may stop early" >&2
+    kill -KILL "$orca_pid" 2>/dev/null || true
+  fi
   wait "$orca_pid" 2>/dev/null || true
   orca_pid=
 }
