@@ -14,6 +14,7 @@
 #include "widgets/option_group_keys.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QMenuBar>
 
 namespace ui {
@@ -48,6 +49,15 @@ CalculatorWindow::~CalculatorWindow() = default;
 // Enter, the look of the frames and options, and the light colours the
 // result lines' blues need behind them.
 void CalculatorWindow::FinishForm() {
+    // The form was laid out for a face whose letters advance by whole pixels.
+    // Qt leaves a scaled screen's text unhinted, at its exact design widths,
+    // and "CALCULATION RESULT", which fills its box at 96 dpi, then runs a
+    // device pixel past it; hinted in full, every letter again advances by
+    // whole device pixels.
+    QFont wholePixels = font();
+    wholePixels.setHintingPreference(QFont::PreferFullHinting);
+    setFont(wholePixels);
+
     UseFixedSizeTitleBar(*this);
     UseLegibleColours(*this);
     setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));

@@ -12,10 +12,12 @@
 #include <QDBusVariant>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMultiHash>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,6 +32,7 @@ public:
     struct Heard {
         QString role; // AT-SPI's name of it, as a screen reader says it
         QString name;
+        QString path; // the object on the bus
     };
 
     ScreenReader()
@@ -58,18 +61,25 @@ public:
             names << heard.name;
         return names;
     }
+    // Each time the object at `path` was told to come into view (true) or
+    // go (false), in order.
+    QList<bool> ShowingChanges(const QString& path) const { return showings_.values(path); }
     int Answered() const { return answered_; }
     int Appeared() const { return appeared_; }
     void Forget() {
         heard_.clear();
+        showings_.clear();
         appeared_ = answered_ = 0;
     }
 
 private slots:
     void OnStateChanged(const QDBusMessage& event) {
         const QList<QVariant> arguments = event.arguments();
-        if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing") ||
-            arguments[1].toInt() != 1)
+        if (arguments.size() < 2 || arguments[0].toString() != QLatin1String("showing"))
+            return;
+        // QMultiHash::values() gives the latest first.
+        showings_.insert(event.path(), arguments[1].toInt() == 1);
+        if (arguments[1].toInt() != 1)
             return;
         ++appeared_;
         // Asked without waiting: the program answers on the thread this runs on.
@@ -87,7 +97,7 @@ private slots:
                 {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
         auto* watcher = new QDBusPendingCallWatcher(name, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, role](QDBusPendingCallWatcher* call) {
+                [this, role, path = event.path()](QDBusPendingCallWatcher* call) {
                     call->deleteLater();
                     QDBusPendingCall roleCall = role;
                     roleCall.waitForFinished();
@@ -97,7 +107,8 @@ private slots:
                     if (roleReply.isError() || nameReply.isError())
                         return;
                     if (roleReply.value() == QLatin1String("notification"))
-                        heard_.append({roleReply.value(), nameReply.value().variant().toString()});
+                        heard_.append(
+                            {roleReply.value(), nameReply.value().variant().toString(), path});
                 });
     }
 
@@ -117,6 +128,7 @@ private:
 
     QDBusConnection bus_;
     QList<Heard> heard_;
+    QMultiHash<QString, bool> showings_;
     int appeared_ = 0;
     int answered_ = 0;
 };
@@ -155,6 +167,9 @@ private:
         QTRY_COMPARE(reader_->Answered(), reader_->Appeared());
         reader_->Forget();
     }
+    // The pace of a held key, as a keyboard repeats it.
+    static constexpr int KeyRepeat = 30; // ms
+
     template <class T> T* Find(QWidget& window, const char* name) {
         return FindControl<T>(&window, QString::fromLatin1(name));
     }
@@ -238,13 +253,16 @@ void ScreenReaderTest::calculateIsAnnounced() {
 
 void ScreenReaderTest::aChosenTopicIsAnnounced_data() {
     QTest::addColumn<int>("position");
-    QTest::newRow("taking a measurment") << 3;
-    QTest::newRow("overview") << 0;
-    QTest::newRow("formula used") << 8;
+    QTest::addColumn<bool>("held"); // Down held from no topic, as a keyboard repeats it
+    QTest::newRow("taking a measurment") << 3 << false;
+    QTest::newRow("overview") << 0 << false;
+    QTest::newRow("formula used") << 8 << false;
+    QTest::newRow("four quick Downs to taking a measurment") << 3 << true;
 }
 
 void ScreenReaderTest::aChosenTopicIsAnnounced() {
     QFETCH(int, position);
+    QFETCH(bool, held);
 
     FindControl<QAction>(&program_->Calculator(), QStringLiteral("mnucontents"))->trigger();
     QWidget* help = program_->Windows().Help().Loaded();
@@ -254,14 +272,36 @@ void ScreenReaderTest::aChosenTopicIsAnnounced() {
     QTRY_COMPARE(QApplication::focusWidget(), list);
 
     // Arrowed to, as a keyboard user chooses a topic.
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < position; ++i)
-        QTest::keyClick(list, Qt::Key_Down);
+    if (held) {
+        // Each Down in a pass of its own, at a keyboard's repeat rate: each
+        // topic is announced before the next one replaces it.
+        for (int i = 0; i <= position; ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::qWait(KeyRepeat);
+        }
+    } else {
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < position; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    }
 
     const help_pages::Page& topic = help_pages::Topic(position);
-    QTRY_VERIFY(!reader_->NamesHeard().isEmpty());
+    QTRY_VERIFY(!reader_->NotificationsHeard().isEmpty());
     QTRY_COMPARE(reader_->NamesHeard().constLast(), topic.title + "\n" + topic.text);
     QCOMPARE(QApplication::focusWidget(), list);
+
+    // Every announcement is an appearance a reader that follows the showing
+    // state hears: the notification comes into view from out of it, never
+    // while it is still shown, which would be no change at all.
+    QList<bool> changes = reader_->ShowingChanges(reader_->NotificationsHeard().constLast().path);
+    std::reverse(changes.begin(), changes.end());
+    QVERIFY(!changes.isEmpty());
+    QVERIFY(changes.constLast());
+    for (qsizetype i = 1; i < changes.size(); ++i)
+        QVERIFY2(changes[i] != changes[i - 1],
+                 qPrintable(QStringLiteral("change %1 of %2 repeats the state before it")
+                                .arg(i + 1)
+                                .arg(changes.size())));
 }
 
 SKARVEL_WINDOW_TEST_MAIN(ScreenReaderTest)

@@ -1,7 +1,8 @@
-// The windows on a screen scaled above 1, as on a high-density display: every
-// window keeps its layout in device-independent pixels, Qt draws it with more
-// pixels, and the figures and the icon come from their double-density
-// drawings instead of being blown up. Run with QT_SCALE_FACTOR set (2, 1.5).
+// The windows on a screen scaled above 1, as on a high-density display: Qt
+// draws every control with more pixels, each where its twips put it in device
+// pixels, every text still fits its control at the screen's pixels, and the
+// figures and the icon come from their double-density drawings instead of
+// being blown up. Run with QT_SCALE_FACTOR set (2, 1.5).
 
 #include "help/figures.h"
 #include "tests/support/figure_slots.h"
@@ -9,13 +10,18 @@
 #include "tests/support/running_program.h"
 #include "ui/window/pictures.h"
 
+#include "tests/hidpi/screen_pixels.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,8 +86,10 @@ private slots:
     void figuresAreSharpAtTheirCatalogueSize();
     void theShownFigureIsDrawnFromItsSharpPicture();
 
-    void windowsKeepTheirLayout_data();
-    void windowsKeepTheirLayout();
+    void controlsStandOnTheirDevicePixels_data();
+    void controlsStandOnTheirDevicePixels();
+    void textsFitAtTheScreensPixels_data();
+    void textsFitAtTheScreensPixels();
     void aGrabHasTheScreensPixels_data();
     void aGrabHasTheScreensPixels();
 
@@ -218,10 +226,10 @@ void HiDpiTest::theShownFigureIsDrawnFromItsSharpPicture() {
     QVERIFY2(fromPlain > DrawnFrom, qPrintable(QString::number(fromPlain)));
 }
 
-void HiDpiTest::windowsKeepTheirLayout_data() {
+void HiDpiTest::controlsStandOnTheirDevicePixels_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QRect>("twips"); // in the client area, frames added in
 
     QTest::newRow("help topic list") << "Form3"
                                      << "List1" << QRect(480, 960, 2295, 5130);
@@ -232,7 +240,10 @@ void HiDpiTest::windowsKeepTheirLayout_data() {
     QTest::newRow("deflection frame") << "Form1"
                                       << "Frame1" << QRect(240, 600, 2655, 1095);
     QTest::newRow("deflection entry") << "Form1"
-                                      << "Text1" << QRect(360, 360, 1815, 375);
+                                      << "Text1" << QRect(240 + 360, 600 + 360, 1815, 375);
+    QTest::newRow("distance in centimeters")
+        << "Form1"
+        << "Option5" << QRect(2880 + 120, 1920 + 480, 1335, 195);
     QTest::newRow("calculate button") << "Form1"
                                       << "Command1" << QRect(5400, 720, 1575, 495);
     QTest::newRow("result frame") << "Form1"
@@ -241,14 +252,81 @@ void HiDpiTest::windowsKeepTheirLayout_data() {
                                         << "Command1" << QRect(1560, 3960, 1095, 375);
 }
 
-void HiDpiTest::windowsKeepTheirLayout() {
+// Where the screen shows a control: the control drawn on its own, in device
+// pixels, lies over the window's picture at its twips turned into device
+// pixels, 1/15 of a twip times the scale, pixel for pixel.
+void HiDpiTest::controlsStandOnTheirDevicePixels() {
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(QRect, twips);
 
     QWidget* shown = OpenWindow(window);
     QVERIFY(shown);
-    QCOMPARE(FindControl<QWidget>(shown, control)->geometry(), PixelsOfTwips(twips));
+    auto* client = window == QLatin1String("Form1") ? FindControl<QWidget>(shown, "client") : shown;
+    const QImage screen = client->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = FindControl<QWidget>(shown, control)
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(screen.devicePixelRatio(), ratio_);
+
+    const QPoint place = (QPointF(twips.topLeft()) / 15 * ratio_).toPoint();
+    const QSize size = (QSizeF(twips.size()) / 15 * ratio_).toSize();
+    // A fractional scale may round the last row or column either way.
+    QVERIFY2(std::abs(drawn.width() - size.width()) <= 1 &&
+                 std::abs(drawn.height() - size.height()) <= 1,
+             qPrintable(QStringLiteral("drawn %1x%2, %3x%4 device pixels due")
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(size.width())
+                            .arg(size.height())));
+    const PixelMatch match = MatchOver(screen, drawn, place);
+    QVERIFY2(match.compared > 100, qPrintable(QString::number(match.compared)));
+    QVERIFY2(match.differing <= match.compared / 50,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ at %3,%4")
+                            .arg(match.differing)
+                            .arg(match.compared)
+                            .arg(place.x())
+                            .arg(place.y())));
+}
+
+void HiDpiTest::textsFitAtTheScreensPixels_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("topic"); // the help topic shown; -1 for the first page
+
+    QTest::newRow("calculator, its menus and a result") << "Form1" << -1;
+    QTest::newRow("about box") << "Form2" << -1;
+    QTest::newRow("help window, first page") << "Form3" << -1;
+    for (int topic = 0; topic < 9; ++topic)
+        QTest::addRow("help topic %d", topic + 1) << "Form3" << topic;
+}
+
+// Every text the window shows, drawn with its control's font at the screen's
+// pixels, takes no more device pixels than its control has room for: a font
+// that grew with the scale, or a caption that only fits in logical pixels,
+// would be cut off on this screen.
+void HiDpiTest::textsFitAtTheScreensPixels() {
+    QFETCH(QString, window);
+    QFETCH(int, topic);
+
+    QWidget* shown = OpenWindow(window);
+    QVERIFY(shown);
+    if (window == QLatin1String("Form1")) {
+        // The longest result lines the window shows at their design size.
+        FindControl<QLineEdit>(shown, "Text1")->setText(QStringLiteral("0.01"));
+        FindControl<QLineEdit>(shown, "Text2")->setText(QStringLiteral("100"));
+        FindControl<QRadioButton>(shown, "Option3")->click();
+        FindControl<QRadioButton>(shown, "Option6")->click();
+        FindControl<QPushButton>(shown, "Command1")->click();
+        QCOMPARE(FindControl<QLabel>(shown, "Label2")->text(), QStringLiteral("The Drive is Good"));
+    }
+    if (topic >= 0) {
+        auto* list = FindControl<QListWidget>(shown, "List1");
+        list->setCurrentRow(topic);
+    }
+
+    const QStringList cut = TextsCutOff(*shown, ratio_);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
 }
 
 void HiDpiTest::aGrabHasTheScreensPixels_data() {

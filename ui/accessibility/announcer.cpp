@@ -20,7 +20,7 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State state;
-        state.invisible = !Self().Part().isVisible();
+        state.invisible = !Self().Shown() || !Self().Part().isVisible();
         state.readOnly = true;
         return state;
     }
@@ -74,9 +74,20 @@ void Announcer::Announce(const QString& text) {
 
 void Announcer::AppearAnew() {
 #ifdef Q_OS_WIN
+    shown_ = true;
     QAccessibleValueChangeEvent told(this, text_);
     QAccessible::updateAccessibility(&told);
 #else
+    // Showing is a state: a screen reader that follows it hears an
+    // appearance only as a change from hidden to shown. A notification still
+    // shown from the last announcement (topics chosen faster than they are
+    // read) goes first, so that each new text appears as a change too.
+    if (shown_) {
+        shown_ = false;
+        QAccessibleEvent goes(this, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&goes);
+    }
+    shown_ = true;
     QAccessibleEvent appears(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&appears);
 #endif

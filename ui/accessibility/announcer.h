@@ -34,12 +34,15 @@ public:
 
     // What was last told.
     const QString& Text() const { return text_; }
+    // Whether the notification stands shown: from its first announcement on.
+    bool Shown() const { return shown_; }
     QWidget& Part() const;
 
 private:
     void AppearAnew();
 
     QString text_;
+    bool shown_ = false;
     QTimer appearance_;
 };
 
