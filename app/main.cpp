@@ -1,5 +1,6 @@
 #include "build_info.h"
 #include "calc/backlash.h"
+#include "platform/cups_printer.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
@@ -22,7 +23,7 @@ int main(int argc, char* argv[]) {
     // The calculation's state belongs to the process: it outlives every window.
     // It reads the entries as the user's locale writes numbers.
     calc::BacklashCalculation calculation(ui::NumberSymbolsOf(QLocale::system()));
-    platform::PluginPrinter printer;
+    platform::CupsPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;
     ui::ProgramWindows windows(calculation, {printer, messageBox, program});
