@@ -33,7 +33,7 @@ constexpr double WaitSliceSeconds = 0.1;
 // server about a job whose answer did not come, on a new connection.
 constexpr int AskShareQuarters = 1;
 // The document goes over in pieces of this size.
-constexpr std::size_t DocumentPiece = 16 * 1024;
+constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
 // The helper ends this long before the program's deadline, so that its last
 // report reaches the program before the program ends it: the program's
 // deadline began a little before the helper did, and a wait of libcups may
@@ -58,15 +58,14 @@ int MillisecondsLeft(Clock::time_point limit) {
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
-// Where the waits of the moment end.
-Clock::time_point waitsEndAt;
-
-int WithinLimit(http_t* /*http*/, void* /*data*/) {
-    return Clock::now() < waitsEndAt ? 1 : 0;
+// Asked by libcups whenever one of its waits passes with nothing received.
+int WithinLimit(http_t* /*http*/, void* limit) {
+    return Clock::now() < *static_cast<const Clock::time_point*>(limit) ? 1 : 0;
 }
 
 struct Connection {
     http_t* http = nullptr;
+    Clock::time_point limit; // where its waits end
     Connection() = default;
     ~Connection() {
         if (http)
@@ -80,12 +79,12 @@ struct Connection {
 // client.conf, or the local scheduler). With `retry`, tried again until
 // `limit` while the server cannot be reached, as while it starts again.
 bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
-    waitsEndAt = limit;
+    connection.limit = limit;
     for (;;) {
         connection.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
                                        cupsEncryption(), 1, MillisecondsLeft(limit), nullptr);
         if (connection.http) {
-            httpSetTimeout(connection.http, WaitSliceSeconds, &WithinLimit, nullptr);
+            httpSetTimeout(connection.http, WaitSliceSeconds, &WithinLimit, &connection.limit);
             return true;
         }
         if (!retry || Clock::now() + RetryGap >= limit)
@@ -173,6 +172,22 @@ ipp_t* JobRequest(ipp_op_t operation, const Printer& printer, int job) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  cupsUser());
     return request;
+}
+
+// cupsCreateJob's request, to the printer the server has already named:
+// cupsCreateJob itself would ask the server about the printer again.
+int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printer.uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        return 0;
+    ipp_attribute_t* job = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+    return job ? ippGetInteger(job, 0) : 0;
 }
 
 enum class Outcome { Printed, Failed, Unknown };
@@ -297,8 +312,7 @@ int main(int argc, char* argv[]) {
     // The job first, with nothing to print: its answer carries the job's
     // number, by which the server can be asked about it whatever happens
     // to the document.
-    const int job =
-        cupsCreateJob(connection.http, printer->name.c_str(), title.c_str(), 0, nullptr);
+    const int job = CreateJob(connection.http, *printer, title);
     if (job <= 0) {
         Report(reports::Failed);
         return 1;

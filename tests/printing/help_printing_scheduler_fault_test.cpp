@@ -195,14 +195,17 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
 
 void HelpPrintingSchedulerFaultTest::schedulerRestartedDuringThePrint_data() {
     QTest::addColumn<int>("afterMs");
-    // Spread over the time from the press to the document's answer.
-    constexpr int First = 5;
-    constexpr int Last = 90;
-    constexpr int Runs = 12;
-    for (int run = 0; run < Runs; ++run) {
-        const int afterMs = First + (Last - First) * run / (Runs - 1);
-        QTest::addRow("%d ms after the press", afterMs) << afterMs;
-    }
+    // Spread over the time from the press to the document's answer: the
+    // first dozen where a print ends on a quiet machine, the second where it
+    // ends on a busy one, with the helper to start first.
+    const auto spread = [](int first, int last, int runs) {
+        for (int run = 0; run < runs; ++run) {
+            const int afterMs = first + (last - first) * run / (runs - 1);
+            QTest::addRow("%d ms after the press", afterMs) << afterMs;
+        }
+    };
+    spread(5, 90, 12);
+    spread(100, 400, 12);
 }
 
 void HelpPrintingSchedulerFaultTest::schedulerRestartedDuringThePrint() {
