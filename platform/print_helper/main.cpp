@@ -20,7 +20,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -176,6 +178,8 @@ ipp_t* JobRequest(ipp_op_t operation, const Printer& printer, int job) {
 
 // cupsCreateJob's request, to the printer the server has already named:
 // cupsCreateJob itself would ask the server about the printer again.
+// The job's number; 0 when the server refused, or -1 when its answer did not
+// come.
 int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
@@ -184,10 +188,12 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
                  cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
-    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
-        return 0;
+    if (!answer)
+        return -1;
     ipp_attribute_t* job = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
-    return job ? ippGetInteger(job, 0) : 0;
+    if (ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING || !job)
+        return 0;
+    return ippGetInteger(job, 0);
 }
 
 enum class Outcome { Printed, Failed, Unknown };
@@ -237,6 +243,66 @@ Outcome CancelJob(http_t* http, const Printer& printer, int job) {
         return AskAboutJob(http, printer, job) == Outcome::Failed ? Outcome::Failed
                                                                   : Outcome::Printed;
     return Outcome::Unknown;
+}
+
+// The user's jobs on the printer that have this name and no document and
+// have not ended.
+std::vector<int> EmptyJobsNamed(http_t* http, const Printer& printer, const std::string& title) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printer.uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    static const char* const wanted[] = {"job-id", "job-name", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const Ipp answer(cupsDoRequest(http, request, "/"));
+    std::vector<int> empty;
+    if (!answer)
+        return empty;
+    int id = 0;
+    int documents = -1;
+    std::string name;
+    const auto endOfJob = [&] {
+        if (id > 0 && documents == 0 && name == title)
+            empty.push_back(id);
+        id = 0;
+        documents = -1;
+        name.clear();
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
+         attribute = ippNextAttribute(answer.get())) {
+        const char* attributeName = ippGetName(attribute);
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB || !attributeName) {
+            endOfJob();
+            continue;
+        }
+        const std::string_view named(attributeName);
+        if (named == "job-id")
+            id = ippGetInteger(attribute, 0);
+        else if (named == "number-of-documents")
+            documents = ippGetInteger(attribute, 0);
+        else if (named == "job-name")
+            name = ippGetString(attribute, 0, nullptr);
+    }
+    endOfJob();
+    return empty;
+}
+
+// A job created by a request whose answer was lost has no document and
+// would wait on the server for one: the user's empty jobs of this name go.
+// Another print of this name by the same user, at the same moment, could
+// only be another empty one.
+void CancelUnansweredJob(const Printer& printer, const std::string& title,
+                         Clock::time_point limit) {
+    Connection connection;
+    if (!Connect(connection, limit, true))
+        return;
+    for (const int job : EmptyJobsNamed(connection.http, printer, title))
+        static_cast<void>(CancelJob(connection.http, printer, job));
 }
 
 // What became of a job whose document's answer did not come, or came as a
@@ -314,6 +380,12 @@ int main(int argc, char* argv[]) {
     // to the document.
     const int job = CreateJob(connection.http, *printer, title);
     if (job <= 0) {
+        // Nothing is printed either way; a job may stand empty.
+        if (job < 0) {
+            httpClose(connection.http);
+            connection.http = nullptr;
+            CancelUnansweredJob(*printer, title, end);
+        }
         Report(reports::Failed);
         return 1;
     }

@@ -62,6 +62,7 @@ QByteArray Encode(ipp_t* ipp) {
 struct JobState {
     int documents = 0;
     bool cancelled = false;
+    QByteArray name;
 };
 
 // What a scheduler answers: the default printer for a look-up, a job number
@@ -77,6 +78,16 @@ QByteArray IppAnswer(int operation, int requestId, JobState job = {}) {
                  nullptr, "en");
     if (operation == IPP_OP_CANCEL_JOB)
         return Encode(answer);
+    if (operation == IPP_OP_GET_JOBS) {
+        if (!job.cancelled && !job.name.isNull()) {
+            ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
+            ippAddString(answer, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr,
+                         job.name.constData());
+            ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents",
+                          job.documents);
+        }
+        return Encode(answer);
+    }
     if (operation == IPP_OP_GET_JOB_ATTRIBUTES) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state",
@@ -159,6 +170,32 @@ QByteArray TlsRecordHeader() {
     return {"\x16\x03\x03\x40\x00", 5};
 }
 
+// The value of an operation attribute of a whole request body, or a null
+// array.
+QByteArray OperationAttribute(const QByteArray& body, const char* name) {
+    struct Reader {
+        const QByteArray* bytes;
+        qsizetype at = 0;
+    } reader{&body};
+    const auto read = [](void* context, ipp_uchar_t* buffer, size_t length) -> ssize_t {
+        auto& from = *static_cast<Reader*>(context);
+        const qsizetype count =
+            std::min<qsizetype>(static_cast<qsizetype>(length), from.bytes->size() - from.at);
+        std::copy_n(from.bytes->constData() + from.at, count, reinterpret_cast<char*>(buffer));
+        from.at += count;
+        return count;
+    };
+    ipp_t* request = ippNew();
+    ipp_state_t state = IPP_STATE_IDLE;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+        state = ippReadIO(&reader, read, 1, nullptr, request);
+    QByteArray value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(request, name, IPP_TAG_ZERO))
+        value = ippGetString(attribute, 0, nullptr);
+    ippDelete(request);
+    return value;
+}
+
 bool IsJobRequest(int operation) {
     return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB;
 }
@@ -168,6 +205,7 @@ bool CarriesTheDocument(int operation) {
 }
 
 struct Request {
+    QByteArray body; // as far as it has come, without its chunks' framing
     int operation = 0;
     int requestId = 0;
     qsizetype headerEnd = 0; // where the body starts
@@ -221,10 +259,11 @@ std::optional<Request> Parse(const QByteArray& in) {
     if (chunked)
         request.length = Dechunk(in, request.headerEnd, body);
     else {
-        body = in.mid(request.headerEnd, 8);
+        body = in.mid(request.headerEnd, contentLength);
         if (in.size() >= request.headerEnd + contentLength)
             request.length = request.headerEnd + contentLength;
     }
+    request.body = body;
     if (body.size() >= 8) {
         const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(body[i]); };
         request.operation = (byte(2) << 8) | byte(3);
@@ -334,7 +373,9 @@ void FakePrintServer::Run() {
         connection.fd = -1;
     };
 
-    const auto job = [this] { return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0}; };
+    const auto job = [this] {
+        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0, jobName_};
+    };
 
     // What the server does with a request that has come in part or in full.
     const auto take = [&](Connection& connection) {
@@ -372,8 +413,14 @@ void FakePrintServer::Run() {
             connection.continued = false;
             connection.jobCounted = false;
             ++requestsRead_;
-            if (IsJobRequest(request->operation))
+            if (IsJobRequest(request->operation)) {
                 ++jobsCreated_;
+                jobName_ = OperationAttribute(request->body, "job-name");
+                if (fault_ == Fault::LosesTheJobAnswer) {
+                    closeConnection(connection);
+                    return;
+                }
+            }
             if (CarriesTheDocument(request->operation))
                 ++documentsTaken_;
             if (request->operation == IPP_OP_CANCEL_JOB)

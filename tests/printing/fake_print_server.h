@@ -59,6 +59,10 @@ public:
         // each request whole and then answers, as a print server otherwise
         // would.
         NoInterimContinue,
+        // Creates the job and closes the connection without answering, so
+        // the client cannot know the job's number; it lists the job among
+        // the user's when asked.
+        LosesTheJobAnswer,
     };
 
     // On `port` of the loopback address, or on one the system picks.
@@ -97,5 +101,6 @@ private:
     std::atomic<int> jobsCreated_{0};
     std::atomic<int> documentsTaken_{0};
     std::atomic<int> jobsCancelled_{0};
+    QByteArray jobName_; // the job's, once created; the server's thread's own
     std::thread thread_;
 };

@@ -379,6 +379,9 @@ void HelpPrintingFaultTest::oneOutcomeWhateverTheServerSays_data() {
     // Every byte left the program, but the server read a quarter of them.
     QTest::newRow("stops reading part-way through the document")
         << Fault::StopsReadingPartWay << false << false << false;
+    // The job stands with nothing to print, and no number to find it by.
+    QTest::newRow("loses the answer to the job's creation")
+        << Fault::LosesTheJobAnswer << false << false << false;
     // HTTP lets a server answer without an interim "100 Continue"; a client
     // waits a second for one before each document.
     QTest::newRow("no interim 100 Continue, real deadline")
