@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # worktree of the project reuses the first one's objects.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean format
+.PHONY: all deps configure build run test checks ci sanitize fuzz bench clean format
 
 all: build
 
@@ -21,10 +21,20 @@ build: configure
 run: build
 	@JOBS=$(JOBS) bash scripts/run.sh
 
+# Every test of behaviour: the unit, window, printing and system tests.
 test: build
 	ctest --preset default -j $(JOBS)
+
+# What CI checks beyond the tests of behaviour: the sources (clang-format,
+# clang-tidy, what the shipped targets link), the Debian package, a minute of
+# fuzzing, and the tests of behaviour again under the sanitizers.
+checks: build
+	JOBS=$(JOBS) ctest --preset checks -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
+
+# Everything CI runs: .ci/run is this.
+ci: test checks
 
 # The whole test suite again under AddressSanitizer, LeakSanitizer and UBSan.
 sanitize: deps

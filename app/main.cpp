@@ -1,3 +1,4 @@
+#include "app/number_symbols.h"
 #include "build_info.h"
 #include "calc/backlash.h"
 #include "platform/cups_printer.h"
@@ -6,7 +7,6 @@
 #include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/window_system.h"
-#include "ui/number_symbols.h"
 #include "ui/program_windows.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
 
     // The calculation's state belongs to the process: it outlives every window.
     // It reads the entries as the user's locale writes numbers.
-    calc::BacklashCalculation calculation(ui::NumberSymbolsOf(QLocale::system()));
+    calc::BacklashCalculation calculation(app::NumberSymbolsOf(QLocale::system()));
     platform::CupsPrinter printer;
     platform::ModalMessageBox messageBox;
     platform::QtProgram program;

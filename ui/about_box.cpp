@@ -1,11 +1,12 @@
 #include "ui/about_box.h"
 
 #include "build_info.h"
-#include "ui/controls.h"
-#include "ui/form_fonts.h"
-#include "ui/screen.h"
-#include "ui/window_accessible.h"
+#include "ui/accessibility/window_accessible.h"
+#include "ui/window/fixed_size_title_bar.h"
+#include "ui/window/form_fonts.h"
+#include "ui/window/screen.h"
 #include "ui_about_box.h"
+#include "widgets/enter_presses_button.h"
 
 namespace ui {
 namespace {
@@ -26,7 +27,7 @@ void FinishForm(QWidget& box, Ui::Form2& form) {
     form.Line1->setBackgroundRole(QPalette::WindowText);
     form.Line2->setBackgroundRole(QPalette::Base);
 
-    PressOnEnterWhenFocused(*form.Command1);
+    widgets::PressOnEnterWhenFocused(*form.Command1);
 
     form.Label2->setText(form.Label2->text().arg(QLatin1String(build_info::Version)));
 }

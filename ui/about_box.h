@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/closing_window.h"
+#include "ui/window/closing_window.h"
 
 namespace ui {
 

@@ -2,14 +2,16 @@
 
 #include "calc/backlash.h"
 #include "platform/program.h"
-#include "ui/announcer.h"
-#include "ui/controls.h"
-#include "ui/light_colours.h"
-#include "ui/option_group_keys.h"
-#include "ui/pictures.h"
-#include "ui/screen.h"
+#include "ui/accessibility/announcer.h"
+#include "ui/window/display_text.h"
+#include "ui/window/fixed_size_title_bar.h"
+#include "ui/window/light_colours.h"
+#include "ui/window/pictures.h"
+#include "ui/window/screen.h"
 #include "ui_calculator_window.h"
 #include "widgets/calculator_style.h"
+#include "widgets/enter_presses_button.h"
+#include "widgets/option_group_keys.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -51,11 +53,12 @@ void CalculatorWindow::FinishForm() {
     setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})
-        PressOnEnterWhenFocused(*button);
+        widgets::PressOnEnterWhenFocused(*button);
     auto* deflectionUnitKeys =
-        new OptionGroupKeys({form_->Option1, form_->Option2, form_->Option3});
+        new widgets::OptionGroupKeys({form_->Option1, form_->Option2, form_->Option3});
     deflectionUnitKeys->setParent(this);
-    auto* distanceUnitKeys = new OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
+    auto* distanceUnitKeys =
+        new widgets::OptionGroupKeys({form_->Option4, form_->Option5, form_->Option6});
     distanceUnitKeys->setParent(this);
 
     // Created after the controls, so it outlives them as the window's child.

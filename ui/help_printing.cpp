@@ -3,7 +3,7 @@
 #include "help/figures.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
-#include "ui/pictures.h"
+#include "ui/window/pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>

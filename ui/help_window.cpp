@@ -2,15 +2,16 @@
 
 #include "help/figures.h"
 #include "help/topics.h"
-#include "ui/announcer.h"
-#include "ui/controls.h"
-#include "ui/form_fonts.h"
+#include "ui/accessibility/announcer.h"
+#include "ui/accessibility/window_accessible.h"
 #include "ui/help_printing.h"
-#include "ui/light_colours.h"
-#include "ui/pictures.h"
-#include "ui/screen.h"
-#include "ui/window_accessible.h"
+#include "ui/window/display_text.h"
+#include "ui/window/form_fonts.h"
+#include "ui/window/light_colours.h"
+#include "ui/window/pictures.h"
+#include "ui/window/screen.h"
 #include "ui_help_window.h"
+#include "widgets/enter_presses_button.h"
 
 namespace ui {
 
@@ -53,8 +54,8 @@ void HelpWindow::FinishForm() {
             FigurePicture(figure, devicePixelRatioF()));
     }
 
-    PressOnEnterWhenFocused(*form_->Command2);
-    PressOnEnterWhenFocused(*form_->Command1);
+    widgets::PressOnEnterWhenFocused(*form_->Command2);
+    widgets::PressOnEnterWhenFocused(*form_->Command1);
 }
 
 void HelpWindow::OnTopicChosen() {

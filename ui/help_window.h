@@ -1,7 +1,7 @@
 #pragma once
 
 #include "help/topics.h"
-#include "ui/closing_window.h"
+#include "ui/window/closing_window.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/program_windows.h"
 
-#include "ui/menu_focus.h"
+#include "ui/window/menu_focus.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include "ui/about_box.h"
 #include "ui/calculator_window.h"
 #include "ui/help_window.h"
-#include "ui/screen.h"
+#include "ui/window/screen.h"
 
 #include <QCoreApplication>
 #include <QPointer>

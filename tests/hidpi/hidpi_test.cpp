@@ -7,7 +7,7 @@
 #include "tests/support/figure_slots.h"
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
-#include "ui/pictures.h"
+#include "ui/window/pictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -184,10 +184,26 @@ icon_property=$(xprop -id "$window" _NET_WM_ICON)
 grep -q 'Icon (' <<<"$icon_property" || fail "the window has no icon: ${icon_property:0:200}"
 import -window root "$scratch/unpacked.png"
 
+# Opens a menu of the menu bar by its access key and waits until it is on the
+# screen, so that the next key goes to the menu: a window of the program that
+# was not shown before is shown (Qt's popup menus carry the program's pid).
+open_menu() {
+  local before
+  before=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | sort)
+  xdotool key "$1"
+  for _ in $(seq 100); do
+    if comm -13 <(echo "$before") \
+      <(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | sort) | grep -q .; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no menu showed within 10 s of $1"
+}
+
 # help > about from the keyboard: the About box shows the package's version.
 xdotool windowfocus --sync "$window"
-xdotool key alt+h
-sleep 0.5
+open_menu alt+h
 xdotool key a
 # Debian's own Python, which python3-pyatspi is installed for.
 shown=$(XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 "$here/about_box_version.py" "Skarvel Calculator" 30) ||
@@ -200,8 +216,7 @@ xdotool key alt+c
 
 # file > exit from the keyboard: Alt+F opens the menu, E picks the item.
 xdotool windowfocus --sync "$window"
-xdotool key alt+f
-sleep 0.5
+open_menu alt+f
 xdotool key e
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break

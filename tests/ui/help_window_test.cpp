@@ -7,7 +7,6 @@
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
 #include "tests/support/window_checks.h"
-#include "ui/controls.h"
 
 #include <QAction>
 #include <QApplication>

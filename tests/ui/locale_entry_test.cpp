@@ -1,8 +1,8 @@
+#include "app/number_symbols.h"
 #include "calc/backlash.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/qt_test_main.h"
 #include "ui/calculator_window.h"
-#include "ui/number_symbols.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -96,7 +96,7 @@ void LocaleEntryTest::readsAsTheLocaleWritesOrMismatches() {
     QFETCH(QString, pastedDistance);
     QFETCH(QString, firstLine);
 
-    calc::BacklashCalculation calculation(ui::NumberSymbolsOf(QLocale(locale)));
+    calc::BacklashCalculation calculation(app::NumberSymbolsOf(QLocale(locale)));
     CountingProgram program;
     ui::CalculatorWindow window(calculation, program);
     window.show();

@@ -43,6 +43,32 @@ namespace {
 // on a busy machine.
 constexpr int PrintoutWaitMs = 120'000;
 
+// Sees the window take the maximized state that the compositor gives it.
+class MaximizeWatch final : public QObject {
+public:
+    explicit MaximizeWatch(QWidget& window)
+        : window_(window) {
+        window_.installEventFilter(this);
+    }
+    ~MaximizeWatch() override { window_.removeEventFilter(this); }
+    MaximizeWatch(const MaximizeWatch&) = delete;
+    MaximizeWatch& operator=(const MaximizeWatch&) = delete;
+
+    bool SawMaximized() const { return sawMaximized_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange &&
+            window_.isMaximized())
+            sawMaximized_ = true;
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    bool sawMaximized_ = false;
+};
+
 } // namespace
 
 class WaylandSessionTest : public QObject {
@@ -109,12 +135,12 @@ void WaylandSessionTest::calculates() {
 void WaylandSessionTest::windowsWithoutMaximizeStayAsLaidOut() {
     for (QWidget* window : {&Calculator(), static_cast<QWidget*>(windows_->About().Loaded())}) {
         const QSize laidOut = window->size();
+        const MaximizeWatch watch(*window);
         window->windowHandle()->setWindowStates(Qt::WindowMaximized);
-        QTRY_COMPARE(window->windowState(), Qt::WindowNoState);
         // The compositor's answer to the maximize comes back, and then the
         // answer to taking it back: the window ends at its laid-out size.
-        QTest::qWait(500);
-        QCOMPARE(window->windowState(), Qt::WindowNoState);
+        QTRY_VERIFY(watch.SawMaximized());
+        QTRY_COMPARE(window->windowState(), Qt::WindowNoState);
         QTRY_COMPARE(window->size(), laidOut);
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/announcer.h"
+#include "ui/accessibility/announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -42,7 +42,7 @@ private:
 };
 
 QAccessibleInterface* NotificationFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("ui::Announcer"))
+    if (className == QLatin1String(Announcer::staticMetaObject.className()))
         return new NotificationAccessible(static_cast<Announcer*>(object));
     return nullptr;
 }

@@ -1,11 +1,13 @@
-#include "ui/option_group_keys.h"
+#include "widgets/option_group_keys.h"
 
 #include <QKeyEvent>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
-namespace ui {
+namespace widgets {
 
 OptionGroupKeys::OptionGroupKeys(std::initializer_list<QRadioButton*> options)
     : options_(options) {
@@ -36,9 +38,12 @@ bool OptionGroupKeys::eventFilter(QObject* watched, QEvent* event) {
     const auto from = std::find(options_.cbegin(), options_.cend(), watched);
     if (from == options_.cend())
         return false;
-    // The next option that can be chosen; none past either end.
-    for (auto to = from + step; to >= options_.cbegin() && to < options_.cend(); to += step) {
-        QRadioButton* option = *to;
+    // The next option that can be chosen; none past either end. Counted by
+    // index: an iterator may not step before the first option.
+    const auto count = static_cast<std::ptrdiff_t>(options_.size());
+    for (auto to = std::distance(options_.cbegin(), from) + step; to >= 0 && to < count;
+         to += step) {
+        QRadioButton* option = options_[static_cast<std::size_t>(to)];
         if (!option->isEnabled() || !option->isVisibleTo(option->window()))
             continue;
         // The reasons Qt gives a focus moved by a key, so the option shows it.
@@ -49,4 +54,4 @@ bool OptionGroupKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace ui
+} // namespace widgets

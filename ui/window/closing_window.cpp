@@ -1,4 +1,4 @@
-#include "ui/closing_window.h"
+#include "ui/window/closing_window.h"
 
 #include <QCloseEvent>
 

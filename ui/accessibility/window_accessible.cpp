@@ -1,4 +1,4 @@
-#include "ui/window_accessible.h"
+#include "ui/accessibility/window_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

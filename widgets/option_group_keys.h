@@ -7,7 +7,7 @@
 
 class QRadioButton;
 
-namespace ui {
+namespace widgets {
 
 // The keys of a group of options as in most desktops' dialogs: an arrow key
 // selects the option it moves to, as a click on it does, and the calculation
@@ -30,4 +30,4 @@ private:
     std::vector<QRadioButton*> options_;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "ui/menu_focus.h"
+#include "ui/window/menu_focus.h"
 
 #include <QGuiApplication>
 #include <QMenu>

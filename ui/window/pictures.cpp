@@ -1,4 +1,4 @@
-#include "ui/pictures.h"
+#include "ui/window/pictures.h"
 
 #include "help/figures.h"
 

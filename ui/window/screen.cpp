@@ -1,4 +1,4 @@
-#include "ui/screen.h"
+#include "ui/window/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

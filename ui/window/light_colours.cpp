@@ -1,4 +1,4 @@
-#include "ui/light_colours.h"
+#include "ui/window/light_colours.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/form_fonts.h"
+#include "ui/window/form_fonts.h"
 
 #include <QFont>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "ui/number_symbols.h"
+#include "app/number_symbols.h"
 
 #include <QLocale>
 
-namespace ui {
+namespace app {
 
 calc::NumberSymbols NumberSymbolsOf(const QLocale& locale) {
     calc::NumberSymbols symbols;
@@ -14,4 +14,4 @@ calc::NumberSymbols NumberSymbolsOf(const QLocale& locale) {
     return symbols;
 }
 
-} // namespace ui
+} // namespace app

@@ -4,10 +4,10 @@
 
 class QLocale;
 
-namespace ui {
+namespace app {
 
 // How a locale writes numbers, handed to the calculation so that it reads the
 // entries as the user writes them.
 calc::NumberSymbols NumberSymbolsOf(const QLocale& locale);
 
-} // namespace ui
+} // namespace app
