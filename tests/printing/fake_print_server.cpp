@@ -67,7 +67,7 @@ struct JobState {
 
 // What a scheduler answers: the default printer for a look-up, a job number
 // for a job, the job's state when asked for it.
-QByteArray IppAnswer(int operation, int requestId, JobState job = {}) {
+QByteArray IppAnswer(int operation, int requestId, const JobState& job = {}) {
     ipp_t* answer = ippNew();
     ippSetVersion(answer, 2, 0);
     ippSetStatusCode(answer, IPP_STATUS_OK);
