@@ -100,9 +100,12 @@ ResultLines BacklashCalculation::Calculate(std::string_view deflectionText,
     if (!std::isfinite(roundedArcMinutes))
         return Failed(Overflow);
 
-    // The verdict looks at the rounded value, which is what the user reads.
-    const std::string_view verdict =
-        roundedArcMinutes < ReplacementThresholdArcMinutes ? GoodVerdict : ReplaceVerdict;
+    // The verdict looks at the rounded value, which is what the user reads,
+    // and at its size only: an indicator zeroed at the other end reads the
+    // same play with a minus sign.
+    const std::string_view verdict = std::fabs(roundedArcMinutes) < ReplacementThresholdArcMinutes
+                                         ? GoodVerdict
+                                         : ReplaceVerdict;
 
     ResultLines result;
     result.lines[0] = FormatNumber(roundedArcMinutes).append(AngleSuffix);

@@ -35,7 +35,9 @@ public:
     void SetDeflectionUnit(UnitCode unit) { deflectionUnit_ = unit; }
     void SetDistanceUnit(UnitCode unit) { distanceUnit_ = unit; }
 
-    // Takes both entry texts exactly as typed (UTF-8, untrimmed).
+    // Takes both entry texts exactly as typed (UTF-8, untrimmed). The
+    // verdict judges the size of the angle rounded to hundredths: under 2 arc
+    // min the drive is good, from 2 up, either way round, it needs replacing.
     //
     // An entry is a number when, after blanks, tabs, line breaks, no-break
     // and thin spaces around it, it is an optional '+', '-' or the locale's

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace fuzz {
@@ -89,7 +90,7 @@ std::string CheckAngle(const calc::ResultLines& result) {
         return "angle does not read back as a number";
     if (!result.lines[1])
         return "angle without a verdict";
-    if (*result.lines[1] != (value < 2.0 ? Good : Replace))
+    if (*result.lines[1] != (std::fabs(value) < 2.0 ? Good : Replace))
         return "verdict does not match the angle";
     return {};
 }

@@ -49,7 +49,7 @@ CalculatorWindow::~CalculatorWindow() = default;
 // result lines' blues need behind them.
 void CalculatorWindow::FinishForm() {
     UseFixedSizeTitleBar(*this);
-    KeepLightColoursOnDarkDesktops(*this);
+    UseLegibleColours(*this);
     setWindowIcon(LoadIcon(QStringLiteral(":/icons/skarvel.png")));
 
     for (QPushButton* button : {form_->Command1, form_->Command2, form_->Command3})

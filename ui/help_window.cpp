@@ -45,7 +45,7 @@ HelpWindow::~HelpWindow() = default;
 void HelpWindow::FinishForm() {
     SetPointSize(*form_->Label2, 8.25);
     form_->Label2->setForegroundRole(QPalette::Highlight);
-    KeepLightColoursOnDarkDesktops(*this);
+    UseLegibleColours(*this);
 
     images_ = {form_->Image1, form_->Image2, form_->Image3, form_->Image4,
                form_->Image5, form_->Image6, form_->Image7};

@@ -1,17 +1,18 @@
 #include "widgets/unbounded_entry.h"
 
+#include <QClipboard>
 #include <QDragMoveEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace widgets {
@@ -25,9 +26,16 @@ constexpr qsizetype LongText = 10'000;
 // entry shows at once.
 constexpr qsizetype StretchLength = 2'000;
 
-// The most characters a paste may bring in and take out together and still
-// go into the undo history, where each of them takes a step of its own.
-constexpr qsizetype UndoableEdit = 4'096;
+// The most characters an edit may bring in, and the most it may take out,
+// and still go into the undo history, where each of them takes a step of its
+// own. While the text is shorter than LongText the entry is a plain QLineEdit,
+// and so is its undo: selecting all of such a text and typing over it stays
+// undoable. Each such edit keeps at most some hundreds of kilobytes.
+constexpr qsizetype UndoableEdit = LongText;
+
+bool FitsUndoHistory(qsizetype broughtIn, qsizetype takenOut) {
+    return broughtIn <= UndoableEdit && takenOut <= UndoableEdit;
+}
 
 // QLineEdit's room between the edge of its text area and the text.
 constexpr int HorizontalMargin = 2;
@@ -105,25 +113,21 @@ UnboundedEntry::UnboundedEntry(QWidget* parent)
     connect(this, &QLineEdit::selectionChanged, this, repaintWhole);
     connect(this, &QLineEdit::textChanged, this, [this, repaintWhole] {
         repaintWhole();
-        HoldCaretWhileLong();
         BoundUndoHistory();
     });
-    connect(this, &QLineEdit::selectionChanged, this,
-            [this] { selected_ = std::max<qsizetype>(selected_, selectionLength()); });
+    // QLineEdit reports a change of text before the change of selection that
+    // came with it, so at each change of text this still holds the selection
+    // the edit may have replaced.
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        selectionStart_ = std::max(0, selectionStart());
+        selectionLength_ = selectionLength();
+    });
+    // setText must not run inside QLineEdit's own change: the history goes
+    // once the edit is done.
     forgetHistory_.setSingleShot(true);
     forgetHistory_.setInterval(0);
-    connect(&forgetHistory_, &QTimer::timeout, this, [this] {
-        if (!isUndoAvailable() && !isRedoAvailable())
-            return;
-        const int caret = cursorPosition();
-        setText(text()); // forgets the undo history
-        setCursorPosition(caret);
-    });
-}
-
-UnboundedEntry::~UnboundedEntry() {
-    if (heldFlashTime_)
-        QGuiApplication::styleHints()->setCursorFlashTime(*heldFlashTime_);
+    connect(&forgetHistory_, &QTimer::timeout, this,
+            [this] { SetTextWithoutHistory(cursorPosition(), 0, {}); });
 }
 
 bool UnboundedEntry::IsLong() const {
@@ -217,12 +221,16 @@ void UnboundedEntry::paintEvent(QPaintEvent* event) {
 }
 
 void UnboundedEntry::mousePressEvent(QMouseEvent* event) {
-    if (!IsLong() || event->button() != Qt::LeftButton) {
+    // The left button places the caret, and so does the middle one, for the
+    // paste that follows on its release.
+    const bool placesCaret =
+        event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton;
+    if (!IsLong() || !placesCaret) {
         QLineEdit::mousePressEvent(event);
         return;
     }
     const int position = PositionAt(event->position().toPoint());
-    if (event->modifiers() & Qt::ShiftModifier) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
         if (hasSelectedText())
             anchor_ = cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
         else
@@ -265,59 +273,64 @@ void UnboundedEntry::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void UnboundedEntry::mouseReleaseEvent(QMouseEvent* event) {
-    // The middle button pastes the selection where it is released, as
+    // The middle button pastes the selection where it was pressed, as
     // QLineEdit does on a desktop that has one.
     if (event->button() == Qt::MiddleButton && !isReadOnly() &&
         QGuiApplication::clipboard()->supportsSelection()) {
         deselect();
-        setCursorPosition(IsLong() ? PositionAt(event->position().toPoint())
-                                   : cursorPositionAt(event->position().toPoint()));
-        Paste(QClipboard::Selection);
-        event->accept();
-        return;
+        if (PasteBeyondBound(QGuiApplication::clipboard()->text(QClipboard::Selection))) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::mouseReleaseEvent(event);
 }
 
 void UnboundedEntry::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        Paste(QClipboard::Clipboard);
+    if (event->matches(QKeySequence::Paste) && !isReadOnly() &&
+        PasteBeyondBound(QGuiApplication::clipboard()->text(QClipboard::Clipboard))) {
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
+bool UnboundedEntry::PasteBeyondBound(const QString& pasted) {
+    const qsizetype replaced = selectedText().size();
+    if (FitsUndoHistory(pasted.size(), replaced))
+        return false;
+    SetTextWithoutHistory(hasSelectedText() ? selectionStart() : cursorPosition(), replaced,
+                          pasted);
+    emit textEdited(text());
+    return true;
+}
+
 void UnboundedEntry::BoundUndoHistory() {
-    // What the edit brought in or took out: at least the change in length,
-    // and the selection it replaced.
     const qsizetype length = text().size();
-    const qsizetype moved = std::abs(length - length_) + selected_;
+    const qsizetype grown = length - length_;
     length_ = length;
-    selected_ = selectionLength();
-    if (moved <= UndoableEdit)
+    // An undo adds nothing to the history, and leaves something to redo.
+    if (!isUndoAvailable() || isRedoAvailable() || forgetHistory_.isActive())
         return;
-    // An edit that Paste does not see (the context menu's paste, a drop, a
-    // long selection deleted): its history goes once the edit is done, since
-    // setText must not run inside QLineEdit's own change.
+    // The edit took out the selection if it replaced it (the caret then
+    // stands where the selection began, after what came in), or else what
+    // went missing.
+    const bool replacedSelection =
+        selectionLength_ > 0 && cursorPosition() == selectionStart_ + grown + selectionLength_;
+    const qsizetype takenOut =
+        replacedSelection ? selectionLength_ : std::max<qsizetype>(0, -grown);
+    if (FitsUndoHistory(grown + takenOut, takenOut))
+        return;
     forgetHistory_.start();
 }
 
-void UnboundedEntry::Paste(QClipboard::Mode mode) {
-    const QString pasted = QGuiApplication::clipboard()->text(mode);
-    const qsizetype replaced = selectedText().size();
-    if (pasted.size() + replaced <= UndoableEdit) {
-        if (!pasted.isEmpty() || replaced > 0)
-            insert(pasted);
-        return;
-    }
-    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-    // Over the whole text the entry takes the clipboard's own copy.
-    QString edited = replaced == text().size() ? pasted : text().replace(start, replaced, pasted);
-    setText(edited); // forgets the undo history
+void UnboundedEntry::SetTextWithoutHistory(qsizetype start, qsizetype removed,
+                                           const QString& inserted) {
+    // Over the whole text the entry takes the inserted text's own copy.
+    QString edited = removed == text().size() ? inserted : text().replace(start, removed, inserted);
+    setText(edited);
     edited.clear();
-    setCursorPosition(static_cast<int>(start + pasted.size()));
-    emit textEdited(text());
+    setCursorPosition(static_cast<int>(start + inserted.size()));
 }
 
 void UnboundedEntry::dragMoveEvent(QDragMoveEvent* event) {
@@ -326,14 +339,40 @@ void UnboundedEntry::dragMoveEvent(QDragMoveEvent* event) {
         setCursorPosition(PositionAt(event->position().toPoint()));
 }
 
-void UnboundedEntry::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    HoldCaretWhileLong();
+void UnboundedEntry::dropEvent(QDropEvent* event) {
+    if (event->source() == this || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    setCursorPosition(IsLong() ? PositionAt(point) : cursorPositionAt(point));
+    if (PasteBeyondBound(event->mimeData()->text())) {
+        event->acceptProposedAction();
+        return;
+    }
+    // QLineEdit's drop joins the undo step of the typing before it when it
+    // lands at the caret, and that of the typing after it.
+    EndUndoStep();
+    QLineEdit::dropEvent(event);
+    EndUndoStep();
 }
 
-void UnboundedEntry::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    HoldCaretWhileLong();
+void UnboundedEntry::EndUndoStep() {
+    // QLineEdit starts a new undo step once the caret has moved.
+    const int caret = cursorPosition();
+    if (text().isEmpty())
+        return;
+    setCursorPosition(caret == 0 ? static_cast<int>(text().size()) : 0);
+    setCursorPosition(caret);
+}
+
+void UnboundedEntry::contextMenuEvent(QContextMenuEvent* event) {
+    // QLineEdit's own menu, in the entry's colours: a menu is a window of its
+    // own and would otherwise take the desktop's, whatever its window keeps.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(palette());
+    menu->popup(event->globalPos());
 }
 
 QVariant UnboundedEntry::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -348,22 +387,6 @@ QVariant UnboundedEntry::inputMethodQuery(Qt::InputMethodQuery query) const {
         return ShownStretch().CaretRect(position, caretWidth).toRect();
     }
     return QLineEdit::inputMethodQuery(query);
-}
-
-void UnboundedEntry::HoldCaretWhileLong() {
-    // QLineEdit finds the caret's place in the whole text on every blink.
-    // Qt offers no caret flash time of a single entry; only the entry with
-    // the focus blinks, so it sets the application's for as long as it has
-    // the focus and a long text.
-    QStyleHints* hints = QGuiApplication::styleHints();
-    const bool hold = hasFocus() && IsLong();
-    if (hold && !heldFlashTime_) {
-        heldFlashTime_ = hints->cursorFlashTime();
-        hints->setCursorFlashTime(0);
-    } else if (!hold && heldFlashTime_) {
-        hints->setCursorFlashTime(*heldFlashTime_);
-        heldFlashTime_.reset();
-    }
 }
 
 } // namespace widgets

@@ -1,33 +1,28 @@
 #pragma once
 
-#include <QClipboard>
 #include <QLineEdit>
 #include <QTimer>
-
-#include <optional>
 
 namespace widgets {
 
 // A single-line entry that takes text of any length and stays cheap however
 // long it gets. Up to a few thousand characters it is a plain QLineEdit. Past
-// that, QLineEdit would measure and draw the whole text on every paint and
-// work out the caret's place in it on every blink, which for a pasted megabyte
-// keeps the program busy while it only sits there; this entry then draws only
+// that, QLineEdit would measure and draw the whole text on every paint, which
+// for a pasted megabyte keeps the program busy; this entry then draws only
 // the stretch of text around the caret, places clicks within that stretch,
-// and holds the caret steady while it has the focus. Editing, the clipboard,
+// and draws the caret steady while it has the focus. Editing, the clipboard,
 // undo and text() stay QLineEdit's own, on the whole text, with one bound:
-// QLineEdit keeps a step of undo history for every character a paste brings
-// or replaces, so a paste of more than a few thousand characters replaces the
-// text afresh instead, forgetting the history; any other edit that large
-// (the context menu's paste, a drop, a long selection deleted) forgets it
-// once done. Such an edit cannot be undone, and the history no longer grows
-// with every paste over a long text.
+// QLineEdit keeps a step of undo history for every character an edit brings
+// in or takes out, so an edit that brings in or takes out more than
+// UndoableEdit characters forgets the history, itself included. A paste, by
+// whatever path, is an undo step of its own; a paste over the bound never
+// builds the history it would forget at once.
 class UnboundedEntry final : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit UnboundedEntry(QWidget* parent = nullptr);
-    ~UnboundedEntry() override;
+    ~UnboundedEntry() override = default;
 
     UnboundedEntry(const UnboundedEntry&) = delete;
     UnboundedEntry& operator=(const UnboundedEntry&) = delete;
@@ -42,8 +37,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class Stretch;
@@ -53,24 +48,31 @@ private:
     // The laid-out stretch that is on show, scrolled so the caret is in it.
     [[nodiscard]] Stretch ShownStretch() const;
     [[nodiscard]] int PositionAt(const QPoint& point) const;
-    void HoldCaretWhileLong();
-    // Pastes as QLineEdit does, within the bound on the undo history.
-    void Paste(QClipboard::Mode mode);
-    // After any other edit that large, forgets the undo history.
+    // Pastes over the selection, or at the caret, without undo history when
+    // the paste would run over the bound, and says whether it did. A paste
+    // within the bound is left to QLineEdit, which makes it an undo step of
+    // its own.
+    bool PasteBeyondBound(const QString& pasted);
+    // Makes the next edit an undo step of its own.
+    void EndUndoStep();
+    // After an edit that ran over the bound, forgets the undo history.
     void BoundUndoHistory();
+    // The one way the history is forgotten: the text is set afresh, with
+    // `inserted` in place of `removed` characters from `start` and the caret
+    // after it.
+    void SetTextWithoutHistory(qsizetype start, qsizetype removed, const QString& inserted);
 
     // Index of the first character on show while the text is long.
     mutable qsizetype firstShown_ = 0;
     // Where a mouse selection started.
     int anchor_ = 0;
-    // The text's length after the last change, and the longest selection
-    // since, which the next change may replace.
+    // The text's length after the last change, and the selection as it
+    // stands, which the next edit may replace.
     qsizetype length_ = 0;
-    qsizetype selected_ = 0;
-    // Forgets the undo history once the edit that ran over the bound is done.
+    qsizetype selectionStart_ = 0;
+    qsizetype selectionLength_ = 0;
+    // Forgets the undo history once QLineEdit's edit is done.
     QTimer forgetHistory_;
-    // The application's caret flash time while this entry holds it at 0.
-    std::optional<int> heldFlashTime_;
 };
 
 } // namespace widgets

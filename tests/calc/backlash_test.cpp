@@ -97,6 +97,43 @@ INSTANTIATE_TEST_SUITE_P(
                     // Below the smallest double reads as zero.
                     Measurement{"1e-400", Mm, "100", Mm, "0 arc min", Good}));
 
+// The verdict judges the size of the play: a dial indicator zeroed at the
+// other end reads the same play with a minus sign, and the first line keeps
+// that sign. Each row has its mirror, around the threshold and at zero.
+class VerdictOnTheSizeOfTheAngle : public testing::TestWithParam<Measurement> {};
+
+TEST_P(VerdictOnTheSizeOfTheAngle, WhateverTheSign) {
+    const Measurement& m = GetParam();
+    BacklashCalculation calculation;
+    calculation.SetDeflectionUnit(m.deflectionUnit);
+    calculation.SetDistanceUnit(m.distanceUnit);
+    EXPECT_EQ(calculation.Calculate(m.deflection, m.distance), Lines(m.firstLine, m.verdict));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signs, VerdictOnTheSizeOfTheAngle,
+    testing::Values(Measurement{"0.05803", Mm, "100", Mm, "1.99 arc min", Good},
+                    Measurement{"-0.05803", Mm, "100", Mm, "-1.99 arc min", Good},
+                    // 1.99527 and 1.99596 both round to 2.
+                    Measurement{"0.05804", Mm, "100", Mm, "2 arc min", Replace},
+                    Measurement{"-0.05804", Mm, "100", Mm, "-2 arc min", Replace},
+                    Measurement{"0.05806", Mm, "100", Mm, "2 arc min", Replace},
+                    Measurement{"-0.05806", Mm, "100", Mm, "-2 arc min", Replace},
+                    Measurement{"0.1", Mm, "100", Mm, "3.44 arc min", Replace},
+                    Measurement{"-0.1", Mm, "100", Mm, "-3.44 arc min", Replace},
+                    Measurement{"0.05", Mm, "100", Mm, "1.72 arc min", Good},
+                    Measurement{"-0.05", Mm, "100", Mm, "-1.72 arc min", Good},
+                    Measurement{"0.5", Mm, "1", Mm, "1718.87 arc min", Replace},
+                    Measurement{"-0.5", Mm, "1", Mm, "-1718.87 arc min", Replace},
+                    // The sign may come from either entry.
+                    Measurement{"0.05806", Mm, "-100", Mm, "-2 arc min", Replace},
+                    Measurement{"-0.05806", Mm, "-100", Mm, "2 arc min", Replace},
+                    Measurement{"0.05803", Mm, "-100", Mm, "-1.99 arc min", Good},
+                    Measurement{"0", Mm, "100", Mm, "0 arc min", Good},
+                    Measurement{"-0", Mm, "100", Mm, "0 arc min", Good},
+                    Measurement{"0", Mm, "-100", Mm, "0 arc min", Good},
+                    Measurement{"-0.00001", Mm, "100", Mm, "0 arc min", Good}));
+
 struct ErrorCase {
     const char* name;
     const char* deflection;

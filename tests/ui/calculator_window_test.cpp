@@ -110,7 +110,7 @@ private slots:
     void firstLineIsShownWhole();
 
     void aLongPasteIsKeptWholeAndStaysEditable();
-    void theCaretHoldsStillOnlyWhileALongTextHasTheFocus();
+    void aLongTextLeavesTheCaretFlashTimeToTheDesktop();
 
     void enterAndSpacePressOnlyTheFocusedButton_data();
     void enterAndSpacePressOnlyTheFocusedButton();
@@ -758,17 +758,19 @@ void CalculatorWindowTest::aLongPasteIsKeptWholeAndStaysEditable() {
     QCOMPARE(Line(1), QStringLiteral("Type mismatch"));
 }
 
-void CalculatorWindowTest::theCaretHoldsStillOnlyWhileALongTextHasTheFocus() {
+// The caret of a long text is the entry's own business: the flash time is the
+// desktop's, for every control of the program, whichever has the focus.
+void CalculatorWindowTest::aLongTextLeavesTheCaretFlashTimeToTheDesktop() {
     QStyleHints* hints = QGuiApplication::styleHints();
     const int flashTime = hints->cursorFlashTime();
     QVERIFY(flashTime > 0);
 
     Paste("Text1", Digits(50'000));
-    QCOMPARE(hints->cursorFlashTime(), 0);
-    ClickButton("Command1");
+    QVERIFY(Find<QLineEdit>("Text1")->hasFocus());
     QCOMPARE(hints->cursorFlashTime(), flashTime);
+    ClickButton("Command1");
     Find<QLineEdit>("Text1")->setFocus();
-    QCOMPARE(hints->cursorFlashTime(), 0);
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
     ClickButton("Command2");
     Find<QLineEdit>("Text1")->setFocus();
     QCOMPARE(hints->cursorFlashTime(), flashTime);

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -86,6 +88,28 @@ Shown ReadControl(const QWidget& control) {
     return Read(image, image.rect());
 }
 
+// A part of a control, in the control's own coordinates.
+Shown ReadPart(const QWidget& control, const QRect& part) {
+    const QImage image = Grabbed(control);
+    const qreal ratio = image.devicePixelRatio();
+    const QImage cut = image.copy(QRect((part.topLeft().toPointF() * ratio).toPoint(),
+                                        (part.size().toSizeF() * ratio).toSize()));
+    return Read(cut, cut.rect());
+}
+
+// A window of its own, such as an open menu, or a part of it.
+Shown ReadWindowPart(QWidget& window, const QRect& part) {
+    const QImage image = window.grab(part).toImage();
+    return Read(image, image.rect());
+}
+
+// WCAG's large text is 18 pt, or 14 pt bold; it needs 3:1, any other text
+// 4.5:1.
+double LeastContrastFor(const QFont& font) {
+    const bool large = font.pointSizeF() >= 18.0 || (font.bold() && font.pointSizeF() >= 14.0);
+    return large ? 3.0 : 4.5;
+}
+
 // An option's circle against the frame behind the option.
 Shown ReadOptionCircle(const QRadioButton& option) {
     QStyleOptionButton style;
@@ -140,10 +164,12 @@ enum class SchemeSet { BeforeTheWindowsOpen, WhileTheyAreOpen };
 Q_DECLARE_METATYPE(SchemeSet)
 
 // Each text keeps its contrast on every colour scheme: at least 4.5:1, and
-// 3:1 for large text (the 18 pt bold lines, the bold help title), measured on
-// the grabbed window with WCAG's luminance.
+// 3:1 for large text (the 18 pt bold lines and heading), measured on the
+// grabbed window with WCAG's luminance. That holds for the highlight too:
+// the help title drawn in it, and the white text of a chosen topic or of a
+// highlighted menu entry on it.
 // The desktop's own scheme is whatever the test starts with: Qt's default
-// here, GTK's dark Adwaita under colour-schemes-gtk-dark.sh.
+// here, GTK's Adwaita, light or dark, under colour-schemes-gtk.sh.
 class ColourSchemesTest : public QObject {
     Q_OBJECT
 
@@ -198,9 +224,34 @@ void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
     const Shown list = ReadControl(*FindControl<QListWidget>(help, "List1")->viewport());
     QCOMPARE(list.background, QColor(224, 224, 224));
     QCOMPARE(list.ink, QColor(Qt::black));
+
+    // The windows differ from the desktop only in the highlight.
+    const QColor highlight = help->palette().color(QPalette::Highlight);
+    for (QWidget* form : {static_cast<QWidget*>(&program_->Calculator()), help}) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto colourRole = static_cast<QPalette::ColorRole>(role);
+                if (colourRole != QPalette::Highlight)
+                    QCOMPARE(form->palette().color(group, colourRole),
+                             desktop_.color(group, colourRole));
+            }
+            QCOMPARE(form->palette().color(group, QPalette::Highlight), highlight);
+        }
+    }
     const Shown title = ReadControl(*FindControl<QLabel>(help, "Label2"));
     QCOMPARE(title.background, window);
-    QCOMPARE(title.ink, desktop_.color(QPalette::Highlight));
+    QCOMPARE(title.ink, highlight);
+
+    // The highlight keeps the desktop's hue and is no darker than the title
+    // and the highlighted text need: a shade lighter would not do.
+    const QColor desktopHighlight = desktop_.color(QPalette::Highlight);
+    const QColor highlightedText = desktop_.color(QPalette::HighlightedText);
+    QVERIFY(std::abs(highlight.hsvHue() - desktopHighlight.hsvHue()) <= 2);
+    QVERIFY(Contrast(highlight, window) >= 4.5);
+    QVERIFY(Contrast(highlight, highlightedText) >= 4.5);
+    const QColor lighter = highlight.lighter(102);
+    QVERIFY2(Contrast(lighter, window) < 4.5 || Contrast(lighter, highlightedText) < 4.5,
+             qPrintable(highlight.name()));
 }
 
 void ColourSchemesTest::everyTextStaysLegible_data() {
@@ -250,34 +301,58 @@ void ColourSchemesTest::everyTextStaysLegible() {
         QCOMPARE(ReadControl(*FindControl(help, "Label3")).background, QColor(239, 239, 239));
     }
 
-    constexpr double Large = 3.0;
-    constexpr double Normal = 4.5;
+    auto* list = FindControl<QListWidget>(help, "List1");
     const struct {
         const char* name;
         QWidget* control;
-        double least;
     } texts[] = {
-        {"result line 1", Calculator("Label1"), Large},
-        {"result line 2", Calculator("Label2"), Large},
-        {"result line 3", Calculator("Label3"), Large},
-        {"calculator heading", Calculator("Label4"), Large},
-        {"result frame title", Calculator("Label5"), Normal},
-        {"topic list", FindControl<QListWidget>(help, "List1")->viewport(), Normal},
-        {"help title", FindControl(help, "Label2"), Large},
-        {"help text", FindControl(help, "Label3"), Normal},
+        {"result line 1", Calculator("Label1")},      {"result line 2", Calculator("Label2")},
+        {"result line 3", Calculator("Label3")},      {"calculator heading", Calculator("Label4")},
+        {"result frame title", Calculator("Label5")}, {"topic list", list->viewport()},
+        {"help title", FindControl(help, "Label2")},  {"help text", FindControl(help, "Label3")},
     };
-    for (const auto& text : texts) {
-        const Shown shown = ReadControl(*text.control);
-        qInfo("%s: %s on %s, %.2f:1", text.name, qPrintable(shown.ink.name()),
-              qPrintable(shown.background.name()), shown.contrast());
-        QVERIFY2(shown.contrast() >= text.least, text.name);
-    }
+    QByteArrayList illegible;
+    const auto check = [&](const char* name, const Shown& shown, double least) {
+        qInfo("%s: %s on %s, %.2f:1 (needs %.1f:1)", name, qPrintable(shown.ink.name()),
+              qPrintable(shown.background.name()), shown.contrast(), least);
+        if (shown.contrast() < least)
+            illegible.append(name);
+    };
+    for (const auto& text : texts)
+        check(text.name, ReadControl(*text.control), LeastContrastFor(text.control->font()));
+
+    // A chosen topic, in the list with the focus and without it; the row
+    // without the list's focus frame, which is drawn in the list's text
+    // colour at the sides.
+    list->setFocus(Qt::OtherFocusReason);
+    list->setCurrentRow(3);
+    QVERIFY(list->currentItem()->isSelected());
+    const QRect row = list->visualItemRect(list->currentItem()).adjusted(4, 0, -4, 0);
+    check("chosen topic", ReadPart(*list->viewport(), row), LeastContrastFor(list->font()));
+    FindControl<QPushButton>(help, "Command1")->setFocus(Qt::OtherFocusReason);
+    check("chosen topic, list without focus", ReadPart(*list->viewport(), row),
+          LeastContrastFor(list->font()));
+
+    // The help menu open on the calculator, its first entry highlighted.
+    auto* menuBar = program_->Calculator().findChild<QMenuBar*>();
+    auto* helpMenu = program_->Calculator().findChild<QMenu*>(QStringLiteral("mnuhelp"));
+    auto* contents = program_->Calculator().findChild<QAction*>(QStringLiteral("mnucontents"));
+    menuBar->setActiveAction(helpMenu->menuAction());
+    QTRY_VERIFY(helpMenu->isVisible());
+    helpMenu->setActiveAction(contents);
+    check("menu entry", ReadWindowPart(*helpMenu, helpMenu->actionGeometry(contents)),
+          LeastContrastFor(helpMenu->font()));
+    check("menu bar title", ReadPart(*menuBar, menuBar->actionGeometry(helpMenu->menuAction())),
+          LeastContrastFor(menuBar->font()));
+    helpMenu->close();
+
     for (const char* option : {"Option1", "Option4"}) {
         const Shown circle = ReadOptionCircle(*Calculator<QRadioButton>(option));
         qInfo("%s circle: %s on %s, %.2f:1", option, qPrintable(circle.ink.name()),
               qPrintable(circle.background.name()), circle.contrast());
         QVERIFY2(circle.contrast() >= circleOnDefault - 0.01, option);
     }
+    QVERIFY2(illegible.isEmpty(), illegible.join(", ").constData());
 }
 
 SKARVEL_WINDOW_TEST_MAIN(ColourSchemesTest)
