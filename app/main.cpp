@@ -14,8 +14,8 @@
 #include "platform/spooler_printer.h"
 using SystemPrinter = platform::SpoolerPrinter;
 #else
-#include "platform/printer.h"
-using SystemPrinter = platform::PluginPrinter;
+#include "platform/cups_printer.h"
+using SystemPrinter = platform::CupsPrinter;
 #endif
 
 int main(int argc, char* argv[]) {

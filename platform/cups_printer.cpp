@@ -1,8 +1,11 @@
 #include "platform/cups_printer.h"
 
-#include "platform/cups_server.h"
+#include "platform/print_helper_process.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,20 +27,26 @@ constexpr double WindowPixelsPerInch = 96.0;
 // pictures keep their pixels.
 constexpr int DocumentDotsPerInch = 1200;
 
-QPageLayout PageLayout(const std::optional<cups_server::Paper>& paper) {
+QPageLayout PageLayout(const std::optional<Paper>& paper) {
     if (!paper)
         return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
     return {QPageSize(paper->size, QPageSize::Millimeter), QPageLayout::Portrait, paper->margins,
             QPageLayout::Millimeter};
 }
 
+// The helper lies at the same place relative to the program in the build
+// tree as where it is installed.
+QString HelperPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" SKARVEL_PRINT_HELPER);
+}
+
 } // namespace
 
 // One printer document: a PDF drawn in memory, so that nothing is ever
-// written to disk, and the session with the server it goes to.
+// written to disk, and the helper that hands it to the server.
 struct CupsPrinter::Document {
-    explicit Document(cups_server::Clock::time_point deadline)
-        : session(deadline) {}
+    explicit Document(QDeadlineTimer deadline)
+        : helper(HelperPath(), deadline) {}
 
     ~Document() {
         if (painter.isActive())
@@ -46,8 +55,7 @@ struct CupsPrinter::Document {
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    cups_server::Session session;
-    cups_server::Destination destination;
+    PrintHelperProcess helper;
     QBuffer pdf;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
@@ -60,15 +68,24 @@ CupsPrinter::CupsPrinter(std::chrono::milliseconds deadline)
 
 CupsPrinter::~CupsPrinter() = default;
 
+bool CupsPrinter::HelperInstalled() {
+    if (!helperInstalled_) {
+        helperInstalled_ = QFileInfo(HelperPath()).isExecutable();
+        if (!*helperInstalled_)
+            qWarning("printer support not loaded: %s is missing", qPrintable(HelperPath()));
+    }
+    return *helperInstalled_;
+}
+
 int CupsPrinter::OpenDocument() {
     document_.reset();
+    if (!HelperInstalled())
+        return PrinterFault;
 
     // The print's one deadline starts with its first step.
-    auto document = std::make_unique<Document>(cups_server::Clock::now() + deadline_);
-    std::optional<cups_server::Destination> destination = document->session.DefaultDestination();
-    if (!destination)
+    auto document = std::make_unique<Document>(QDeadlineTimer(deadline_, Qt::PreciseTimer));
+    if (!document->helper.WaitForPrinter())
         return PrinterFault;
-    document->destination = std::move(*destination);
 
     if (!document->pdf.open(QIODevice::WriteOnly))
         return PrinterFault;
@@ -76,7 +93,7 @@ int CupsPrinter::OpenDocument() {
     QPdfWriter& writer = *document->writer;
     writer.setResolution(DocumentDotsPerInch);
     writer.setCreator(QStringLiteral("Skarvel Calculator"));
-    if (!writer.setPageLayout(PageLayout(document->destination.paper)))
+    if (!writer.setPageLayout(PageLayout(document->helper.PrinterPaper())))
         return PrinterFault;
     if (!document->painter.begin(&writer))
         return PrinterFault;
@@ -105,16 +122,22 @@ int CupsPrinter::PrintEmptyLine() {
 }
 
 int CupsPrinter::SetFontName(const QString& name) {
+    if (!HelperInstalled())
+        return PrinterFault;
     font_.setFamily(name);
     return ApplyFont();
 }
 
 int CupsPrinter::SetFontSize(float points) {
+    if (!HelperInstalled())
+        return PrinterFault;
     font_.setPointSizeF(points);
     return ApplyFont();
 }
 
 int CupsPrinter::SetFontBold(bool bold) {
+    if (!HelperInstalled())
+        return PrinterFault;
     font_.setBold(bold);
     return ApplyFont();
 }
@@ -154,6 +177,8 @@ int CupsPrinter::PrintWindowImage(QWidget& window) {
 }
 
 int CupsPrinter::EndDocument() {
+    if (!HelperInstalled())
+        return PrinterFault;
     if (!document_)
         return NoFault; // nothing was printed, nothing to hand over
     const std::unique_ptr<Document> document = std::move(document_);
@@ -162,13 +187,13 @@ int CupsPrinter::EndDocument() {
     if (!document->painter.end())
         return PrinterFault;
     document->pdf.close();
-    const bool sent =
-        document->session.Submit(document->destination, document->pdf.data(), document->title);
-    return sent ? NoFault : PrinterFault;
+    // Only what the server said counts: a printout, or the message.
+    return document->helper.Submit(document->title, document->pdf.data()) ? NoFault : PrinterFault;
 }
 
 void CupsPrinter::AbortDocument() {
-    // The document lives only in memory: dropping it leaves nothing behind.
+    // The document lives only in memory: dropping it, and ending its helper
+    // before it has it, leaves nothing behind.
     document_.reset();
 }
 

@@ -6,18 +6,22 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
 // The user's default CUPS printer. The first step of a document starts the
-// print's one deadline, asks the server for the default printer and its paper
-// and opens a PDF document in memory; the drawing steps draw into it at the
-// PDF's own resolution; EndDocument hands the finished document to the
-// printer over the same connection. Every fault of the printer, the server or
-// the document is PrinterFault.
+// print's one deadline and the print helper, which asks the server for the
+// default printer and its paper, and opens a PDF document in memory; the
+// drawing steps draw into it at the PDF's own resolution; EndDocument hands
+// the finished document to the helper, which gives it to the printer. Every
+// fault of the printer, the server or the document is PrinterFault, and so
+// is every step when the helper is not installed beside the program.
+// Nothing of it touches the print server before the first step.
 class CupsPrinter final : public Printer {
 public:
-    explicit CupsPrinter(std::chrono::milliseconds deadline);
+    // `deadline`: how long each print may take, PrintDeadline but in tests.
+    explicit CupsPrinter(std::chrono::milliseconds deadline = PrintDeadline);
     ~CupsPrinter() override;
     CupsPrinter(const CupsPrinter&) = delete;
     CupsPrinter& operator=(const CupsPrinter&) = delete;
@@ -35,11 +39,13 @@ private:
     int OpenDocument();
     int EnsureDocument();
     int ApplyFont();
+    bool HelperInstalled();
 
     // Kept from one document to the next, as a printer keeps its settings.
     std::chrono::milliseconds deadline_;
     QFont font_;
     std::unique_ptr<Document> document_;
+    std::optional<bool> helperInstalled_;
 };
 
 } // namespace platform

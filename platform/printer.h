@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <QtPlugin>
 
 #include <chrono>
-#include <memory>
 
 class QWidget;
 
@@ -14,12 +12,12 @@ namespace platform {
 constexpr int NoFault = 0;
 constexpr int PrinterFault = 482;
 
-// How long a print may talk to the print server, from its first step to the
-// document handed over. A laptop away from its office's print server can
-// reach a host that accepts the connection and then never answers, answers a
-// byte at a time or without end, or a name server that never answers: every
-// one of these ends here, leaving time to draw the page and put up the
-// message within ten seconds of the press.
+// How long a print may take, from its first step to the server's word on
+// the job. A laptop away from its office's print server can reach a host
+// that accepts the connection and then never answers, answers a byte at a
+// time or without end, or a name server that never answers: every one of
+// these ends here, leaving time to put up the message within ten seconds of
+// the press.
 constexpr std::chrono::milliseconds PrintDeadline{8'000};
 
 // The shared printer, step by step. Each step returns NoFault or the number
@@ -41,45 +39,4 @@ public:
     virtual void AbortDocument() = 0;
 };
 
-// What the printer support module offers the program: a printer on the
-// system's default CUPS printer. The module is a Qt plugin that implements
-// this interface; the program knows it by this interface alone.
-class PrinterFactory {
-public:
-    virtual ~PrinterFactory() = default;
-    // Each print of the printer talks to the server for `deadline` at most.
-    [[nodiscard]] virtual std::unique_ptr<Printer>
-    CreatePrinter(std::chrono::milliseconds deadline) = 0;
-};
-
-// The system's default printer, through the printer support module. The
-// module is loaded on the first step, not before: nothing of the printing
-// support is touched until the user asks for a printout. When it cannot be
-// loaded every step is a printer fault, which the user is told about.
-class PluginPrinter final : public Printer {
-public:
-    // `deadline`: how long each print may take, PrintDeadline but in tests.
-    explicit PluginPrinter(std::chrono::milliseconds deadline = PrintDeadline);
-    ~PluginPrinter() override;
-    PluginPrinter(const PluginPrinter&) = delete;
-    PluginPrinter& operator=(const PluginPrinter&) = delete;
-
-    [[nodiscard]] int PrintEmptyLine() override;
-    [[nodiscard]] int SetFontName(const QString& name) override;
-    [[nodiscard]] int SetFontSize(float points) override;
-    [[nodiscard]] int SetFontBold(bool bold) override;
-    [[nodiscard]] int PrintWindowImage(QWidget& window) override;
-    [[nodiscard]] int EndDocument() override;
-    void AbortDocument() override;
-
-private:
-    Printer& Loaded();
-
-    std::chrono::milliseconds deadline_;
-    std::unique_ptr<Printer> printer_;
-};
-
 } // namespace platform
-
-#define SKARVEL_PRINTER_FACTORY_IID "example.halvorne.SkarvelCalculator.PrinterFactory/2.0"
-Q_DECLARE_INTERFACE(platform::PrinterFactory, SKARVEL_PRINTER_FACTORY_IID)

@@ -102,15 +102,22 @@ changelog_version=$(zcat "$root/usr/$doc/changelog.gz" | sed -n '1s/^[^ ]* (\([^
 manual_version=$(zcat "$root/usr/share/man/man1/$package.1.gz" | sed -n 's/^\.TH .*"[^"]* \([^" ]*\)" "[^"]*"$/\1/p')
 [[ $manual_version == "$version" ]] || fail "the manual page is of version '$manual_version', the package $version"
 
-# --- The printer support ------------------------------------------------------
-# A module of its own in a private folder, loaded on the first print: the
-# program neither links it nor searches anywhere but relative to itself.
-mapfile -t modules < <(find "$root/usr/lib" -name '*skarvel*print*.so')
-[[ ${#modules[@]} -eq 1 ]] || fail "expected one printer support module, found: ${modules[*]}"
-module=${modules[0]}
-[[ $module == */$package/* ]] || fail "the printer support is not in a private folder: $module"
-! readelf -d "$root/usr/bin/$package" | grep -Eq 'libQt6PrintSupport|libcups' ||
-  fail "the program links the printer support instead of loading it on the first print"
+# --- The print helper ---------------------------------------------------------
+# A program of its own in the program's private folder, started on a print:
+# it alone links libcups, and the program neither links it nor searches
+# anywhere but relative to itself.
+mapfile -t helpers < <(find "$root/usr" -name 'skarvel-print' -type f)
+[[ ${#helpers[@]} -eq 1 ]] || fail "expected one print helper, found: ${helpers[*]}"
+helper=${helpers[0]}
+[[ $helper == "$root/usr/lib/"*/$package/skarvel-print ]] ||
+  fail "the print helper is not in the program's private folder: $helper"
+[[ -x $helper ]] || fail "the print helper is not executable"
+while IFS= read -r binary; do
+  if readelf -d "$binary" 2>/dev/null | grep -Eq 'libcups|libQt6PrintSupport'; then
+    [[ $binary == "$helper" ]] || fail "$binary links libcups, which only the print helper may"
+  fi
+done < <(find "$root/usr" -type f)
+readelf -d "$helper" | grep -q libcups || fail "the print helper does not link libcups"
 ! readelf -d "$root/usr/bin/$package" | grep -Eq 'R(UN)?PATH' ||
   fail "the installed program carries a library search path"
 

@@ -14,6 +14,9 @@
 #                                     STATE_DIR/root/spool/d<job>-001 keeps
 #                                     each job's document as it was sent.
 #                                     Where it cannot run, STATE_DIR/skip says why.
+#   cups-harness.sh restart STATE_DIR stop it as the system stops it (SIGTERM)
+#                                     and start it again on the same state,
+#                                     printers, jobs and socket.
 #   cups-harness.sh stop STATE_DIR    stop it by its process id and remove what
 #                                     it left behind, printouts included.
 set -euo pipefail
@@ -172,23 +175,47 @@ start() {
   echo "cups-harness: scheduler $pid on $socket, default printer $queue, held printer $held_queue, printouts in $home/PDF"
 }
 
+# Ends the scheduler this harness started, and only it: its command line names
+# its own configuration, so a recycled process id is left alone.
+end_scheduler() {
+  local root=$1 pid=$2
+  if [[ -n $pid && -n $root ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null |
+    grep -qF -- "$root/cupsd.conf"; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 500); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.01
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+}
+
+restart() {
+  [[ -f $state/root && -f $state/pid ]] || die "no scheduler in $state to restart"
+  local root pid
+  root=$(<"$state/root")
+  pid=$(<"$state/pid")
+  end_scheduler "$root" "$pid"
+  # Stopped already, it may still be removing its socket: the new one must
+  # not start before the old one has ended (or is only left to be reaped).
+  for _ in $(seq 1 500); do
+    [[ -e /proc/$pid ]] && ! grep -q '^State:[[:space:]]*Z' "/proc/$pid/status" 2>/dev/null || break
+    sleep 0.01
+  done
+  setsid /usr/sbin/cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" \
+    </dev/null >>"$root/log/cupsd.out" 2>&1 &
+  pid=$!
+  echo "$pid" >"$state/pid"
+  wait_until_running "$root/cups.sock" "$pid" || die "the scheduler did not come up again"
+}
+
 stop() {
   [[ -d $state ]] || return 0
   local root="" pid=""
   [[ -f $state/root ]] && root=$(<"$state/root")
   [[ -f $state/pid ]] && pid=$(<"$state/pid")
 
-  # Only the scheduler this harness started: its command line names its own
-  # configuration, so a recycled process id is left alone.
-  if [[ -n $pid && -n $root ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null |
-    grep -qF -- "$root/cupsd.conf"; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
+  end_scheduler "$root" "$pid"
 
   if [[ -f $state/output && -f $state/first-job ]]; then
     local output first_job
@@ -212,10 +239,11 @@ stop() {
   rm -rf "$state"
 }
 
-[[ $# -eq 2 ]] || die "usage: $0 start|stop STATE_DIR"
+[[ $# -eq 2 ]] || die "usage: $0 start|restart|stop STATE_DIR"
 state=$2
 case $1 in
 start) start ;;
+restart) restart ;;
 stop) stop ;;
-*) die "usage: $0 start|stop STATE_DIR" ;;
+*) die "usage: $0 start|restart|stop STATE_DIR" ;;
 esac

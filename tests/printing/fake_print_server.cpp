@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,11 @@ constexpr auto TlsTrickleGap = std::chrono::seconds(2);
 // What a stalled server's connection takes in before it stops reading: far
 // less than a printout.
 constexpr int StalledReceiveBuffer = 4096;
+// How much of the document a server that stops part-way reads, a piece at a
+// time, and the buffers that take the rest of it for the kernel.
+constexpr qsizetype PartWayBytes = 9'500;
+constexpr qsizetype PartWayPiece = 1024;
+constexpr int RoomyReceiveBuffer = 1 << 20;
 
 constexpr const char* PrinterName = "FakePrinter";
 
@@ -52,9 +58,16 @@ QByteArray Encode(ipp_t* ipp) {
     return bytes;
 }
 
+// What the server knows of its one job.
+struct JobState {
+    int documents = 0;
+    bool cancelled = false;
+    QByteArray name;
+};
+
 // What a scheduler answers: the default printer for a look-up, a job number
-// for a job.
-QByteArray IppAnswer(int operation, int requestId) {
+// for a job, the job's state when asked for it.
+QByteArray IppAnswer(int operation, int requestId, const JobState& job = {}) {
     ipp_t* answer = ippNew();
     ippSetVersion(answer, 2, 0);
     ippSetStatusCode(answer, IPP_STATUS_OK);
@@ -65,6 +78,23 @@ QByteArray IppAnswer(int operation, int requestId) {
                  nullptr, "en");
     if (operation == IPP_OP_CANCEL_JOB)
         return Encode(answer);
+    if (operation == IPP_OP_GET_JOBS) {
+        if (!job.cancelled && !job.name.isNull()) {
+            ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
+            ippAddString(answer, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr,
+                         job.name.constData());
+            ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents",
+                          job.documents);
+        }
+        return Encode(answer);
+    }
+    if (operation == IPP_OP_GET_JOB_ATTRIBUTES) {
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state",
+                      job.cancelled ? IPP_JSTATE_CANCELED : IPP_JSTATE_PENDING);
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", job.documents);
+        return Encode(answer);
+    }
     if (operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB ||
         operation == IPP_OP_SEND_DOCUMENT) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
@@ -140,6 +170,32 @@ QByteArray TlsRecordHeader() {
     return {"\x16\x03\x03\x40\x00", 5};
 }
 
+// The value of an operation attribute of a whole request body, or a null
+// array.
+QByteArray OperationAttribute(const QByteArray& body, const char* name) {
+    struct Reader {
+        const QByteArray* bytes;
+        qsizetype at = 0;
+    } reader{&body};
+    const auto read = [](void* context, ipp_uchar_t* buffer, size_t length) -> ssize_t {
+        auto& from = *static_cast<Reader*>(context);
+        const qsizetype count =
+            std::min<qsizetype>(static_cast<qsizetype>(length), from.bytes->size() - from.at);
+        std::copy_n(from.bytes->constData() + from.at, count, reinterpret_cast<char*>(buffer));
+        from.at += count;
+        return count;
+    };
+    ipp_t* request = ippNew();
+    ipp_state_t state = IPP_STATE_IDLE;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
+        state = ippReadIO(&reader, read, 1, nullptr, request);
+    QByteArray value;
+    if (ipp_attribute_t* attribute = ippFindAttribute(request, name, IPP_TAG_ZERO))
+        value = ippGetString(attribute, 0, nullptr);
+    ippDelete(request);
+    return value;
+}
+
 bool IsJobRequest(int operation) {
     return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB;
 }
@@ -149,12 +205,37 @@ bool CarriesTheDocument(int operation) {
 }
 
 struct Request {
+    QByteArray body; // as far as it has come, without its chunks' framing
     int operation = 0;
     int requestId = 0;
     qsizetype headerEnd = 0; // where the body starts
     qsizetype length = -1;   // head and body, -1 while the body is incomplete
     bool expectsContinue = false;
 };
+
+// The body of a chunked request as far as it has come, and where the request
+// ends, -1 while its last chunk has not come.
+qsizetype Dechunk(const QByteArray& in, qsizetype from, QByteArray& body) {
+    for (qsizetype at = from;;) {
+        const qsizetype lineEnd = in.indexOf("\r\n", at);
+        if (lineEnd < 0)
+            return -1;
+        bool ok = false;
+        const qsizetype size =
+            in.mid(at, lineEnd - at).split(';').front().trimmed().toLongLong(&ok, 16);
+        if (!ok)
+            return -1;
+        const qsizetype data = lineEnd + 2;
+        if (size == 0) {
+            const qsizetype trailerEnd = in.indexOf("\r\n", data);
+            return trailerEnd < 0 ? -1 : trailerEnd + 2;
+        }
+        body += in.mid(data, std::min(size, in.size() - data));
+        if (in.size() < data + size + 2)
+            return -1;
+        at = data + size + 2;
+    }
+}
 
 // The request at the start of `in`, as far as it has come.
 std::optional<Request> Parse(const QByteArray& in) {
@@ -164,22 +245,30 @@ std::optional<Request> Parse(const QByteArray& in) {
     Request request;
     request.headerEnd = end + 4;
     qsizetype contentLength = 0;
+    bool chunked = false;
     for (const QByteArray& line : in.left(end).split('\n')) {
         const QByteArray lower = line.trimmed().toLower();
         if (lower.startsWith("content-length:"))
             contentLength = lower.mid(15).trimmed().toLongLong();
+        else if (lower.startsWith("transfer-encoding:") && lower.contains("chunked"))
+            chunked = true;
         else if (lower.startsWith("expect:") && lower.contains("100-continue"))
             request.expectsContinue = true;
     }
-    if (in.size() >= request.headerEnd + 8) {
-        const auto byte = [&](qsizetype i) {
-            return static_cast<unsigned char>(in[request.headerEnd + i]);
-        };
+    QByteArray body;
+    if (chunked)
+        request.length = Dechunk(in, request.headerEnd, body);
+    else {
+        body = in.mid(request.headerEnd, contentLength);
+        if (in.size() >= request.headerEnd + contentLength)
+            request.length = request.headerEnd + contentLength;
+    }
+    request.body = body;
+    if (body.size() >= 8) {
+        const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(body[i]); };
         request.operation = (byte(2) << 8) | byte(3);
         request.requestId = (byte(4) << 24) | (byte(5) << 16) | (byte(6) << 8) | byte(7);
     }
-    if (in.size() >= request.headerEnd + contentLength)
-        request.length = request.headerEnd + contentLength;
     return request;
 }
 
@@ -191,6 +280,7 @@ struct Connection {
     bool continued = false;  // "100 Continue" sent for the request coming in
     bool jobCounted = false; // the request coming in was counted as a job
     bool endless = false;    // after `out`, sends more of the answer for ever
+    bool closeWhenSent = false;
     QByteArray (*more)() = &EndlessAnswerMore;
     Clock::time_point notBefore; // sends nothing before this
     qsizetype trickleFrom = -1;  // bytes of `out` from here on go a burst at a time
@@ -201,16 +291,32 @@ struct Connection {
 
 } // namespace
 
+FakePrintServer::FakePrintServer(Fault fault, const QByteArray& socketPath)
+    : fault_(fault)
+    , socketPath_(socketPath) {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        qFatal("the fake print server's socket path is too long");
+    socketPath.toStdString().copy(address.sun_path, sizeof address.sun_path - 1);
+    ::unlink(address.sun_path);
+    if (listener_ < 0 ||
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0)
+        qFatal("the fake print server cannot listen on %s", socketPath.constData());
+    Start();
+}
+
 FakePrintServer::FakePrintServer(Fault fault, quint16 port)
     : fault_(fault) {
-    if (::pipe(stopPipe_) != 0)
-        qFatal("the fake print server cannot make its stop pipe");
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int reuse = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (fault == Fault::StallsDuringSubmission) {
+    if (fault == Fault::StallsDuringSubmission || fault == Fault::StopsReadingPartWay) {
         // Accepted connections inherit it.
-        const int size = StalledReceiveBuffer;
+        const int size =
+            fault == Fault::StallsDuringSubmission ? StalledReceiveBuffer : RoomyReceiveBuffer;
         ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
     sockaddr_in address{};
@@ -229,6 +335,12 @@ FakePrintServer::FakePrintServer(Fault fault, quint16 port)
         listener_ = -1;
     }
     port_ = ntohs(address.sin_port);
+    Start();
+}
+
+void FakePrintServer::Start() {
+    if (::pipe(stopPipe_) != 0)
+        qFatal("the fake print server cannot make its stop pipe");
     thread_ = std::thread(&FakePrintServer::Run, this);
 }
 
@@ -241,9 +353,13 @@ FakePrintServer::~FakePrintServer() {
     ::close(stopPipe_[1]);
     if (listener_ >= 0)
         ::close(listener_);
+    if (!socketPath_.isEmpty())
+        ::unlink(socketPath_.constData());
 }
 
 QByteArray FakePrintServer::Address() const {
+    if (!socketPath_.isEmpty())
+        return socketPath_;
     return "127.0.0.1:" + QByteArray::number(port_);
 }
 
@@ -257,13 +373,18 @@ void FakePrintServer::Run() {
         connection.fd = -1;
     };
 
+    const auto job = [this] {
+        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0, jobName_};
+    };
+
     // What the server does with a request that has come in part or in full.
     const auto take = [&](Connection& connection) {
         while (connection.reading) {
             const std::optional<Request> request = Parse(connection.in);
             if (!request)
                 return;
-            if (request->expectsContinue && !connection.continued) {
+            if (request->expectsContinue && !connection.continued &&
+                fault_ != Fault::NoInterimContinue) {
                 connection.out += "HTTP/1.1 100 Continue\r\n\r\n";
                 connection.continued = true;
             }
@@ -280,6 +401,11 @@ void FakePrintServer::Run() {
                     closeConnection(connection);
                     return;
                 }
+                if (fault_ == Fault::StopsReadingPartWay &&
+                    connection.in.size() - request->headerEnd >= PartWayBytes) {
+                    connection.reading = false;
+                    return;
+                }
             }
             if (request->length < 0 || request->operation == 0)
                 return;
@@ -287,8 +413,14 @@ void FakePrintServer::Run() {
             connection.continued = false;
             connection.jobCounted = false;
             ++requestsRead_;
-            if (IsJobRequest(request->operation))
+            if (IsJobRequest(request->operation)) {
                 ++jobsCreated_;
+                jobName_ = OperationAttribute(request->body, "job-name");
+                if (fault_ == Fault::LosesTheJobAnswer) {
+                    closeConnection(connection);
+                    return;
+                }
+            }
             if (CarriesTheDocument(request->operation))
                 ++documentsTaken_;
             if (request->operation == IPP_OP_CANCEL_JOB)
@@ -330,15 +462,26 @@ void FakePrintServer::Run() {
                 connection.reading = false;
                 return;
             case Fault::HoldsTheDocumentAnswer:
-                connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                connection.out +=
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
                 if (CarriesTheDocument(request->operation)) {
                     connection.notBefore = Clock::now() + HeldAnswerDelay;
                     connection.reading = false;
                     return;
                 }
                 break;
+            case Fault::ClosesRightAfterAnsweringTheDocument:
+                connection.out +=
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
+                if (CarriesTheDocument(request->operation)) {
+                    connection.closeWhenSent = true;
+                    connection.reading = false;
+                    return;
+                }
+                break;
             default:
-                connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                connection.out +=
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
                 break;
             }
         }
@@ -380,7 +523,11 @@ void FakePrintServer::Run() {
                 continue;
             if (revents & POLLIN) {
                 char buffer[65536];
-                const ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
+                // A server that stops part-way reads a piece at a time, to
+                // stop where it means to.
+                const std::size_t wanted =
+                    fault_ == Fault::StopsReadingPartWay ? PartWayPiece : sizeof buffer;
+                const ssize_t got = ::recv(connection.fd, buffer, wanted, 0);
                 if (got <= 0) {
                     closeConnection(connection);
                     continue;
@@ -409,6 +556,10 @@ void FakePrintServer::Run() {
                     connection.trickleFrom -= sent;
                 if (trickling)
                     connection.nextByte = Clock::now() + connection.gap;
+                if (connection.out.isEmpty() && connection.closeWhenSent) {
+                    closeConnection(connection);
+                    continue;
+                }
             }
             if (revents & (POLLHUP | POLLERR))
                 closeConnection(connection);

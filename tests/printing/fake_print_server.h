@@ -47,15 +47,33 @@ public:
         // document and holds the answer to it for twelve seconds, as a
         // scheduler behind a congested link.
         HoldsTheDocumentAnswer,
+        // Takes the whole document, answers successful-ok and closes the
+        // connection at once, without waiting for the client to read it.
+        ClosesRightAfterAnsweringTheDocument,
+        // Takes the first part of the document and stops reading, with
+        // receive buffers large enough for the kernel to take the rest: the
+        // client's send queue empties although the server has not read it.
+        // It still answers new connections.
+        StopsReadingPartWay,
+        // Never sends an interim "100 Continue", which HTTP allows: it reads
+        // each request whole and then answers, as a print server otherwise
+        // would.
+        NoInterimContinue,
+        // Creates the job and closes the connection without answering, so
+        // the client cannot know the job's number; it lists the job among
+        // the user's when asked.
+        LosesTheJobAnswer,
     };
 
     // On `port` of the loopback address, or on one the system picks.
     explicit FakePrintServer(Fault fault, quint16 port = 0);
+    // On a local socket at this path.
+    FakePrintServer(Fault fault, const QByteArray& socketPath);
     ~FakePrintServer();
     FakePrintServer(const FakePrintServer&) = delete;
     FakePrintServer& operator=(const FakePrintServer&) = delete;
 
-    // For CUPS_SERVER: "127.0.0.1:<port>".
+    // For CUPS_SERVER: "127.0.0.1:<port>", or the local socket's path.
     [[nodiscard]] QByteArray Address() const;
     // Requests it has read in full, answered or not.
     [[nodiscard]] int RequestsRead() const { return requestsRead_; }
@@ -71,8 +89,10 @@ public:
 
 private:
     void Run();
+    void Start();
 
     Fault fault_;
+    QByteArray socketPath_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     quint16 port_ = 0;
@@ -81,5 +101,6 @@ private:
     std::atomic<int> jobsCreated_{0};
     std::atomic<int> documentsTaken_{0};
     std::atomic<int> jobsCancelled_{0};
+    QByteArray jobName_; // the job's, once created; the server's thread's own
     std::thread thread_;
 };

@@ -5,11 +5,14 @@
 // name server that never answers. Each must end in the printer-error box
 // within ten seconds of the press, with the window as it was and no job left
 // to print. A server that takes the whole document and answers late has the
-// job: the print ends at the deadline with no message.
+// job: the print ends at the deadline with no message. Whatever the server
+// does, a press ends in a printout or in the message, never both and never
+// neither: each case says which it saw, for bench/print_faults.sh to count.
 //
 // The cases that run into the deadline run with a short one, so that the
 // suite does not wait eight seconds for each; one keeps the real deadline.
 
+#include "platform/cups_printer.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "tests/printing/fake_print_server.h"
@@ -30,6 +33,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -79,11 +83,25 @@ private:
     quint16 port_ = 0;
 };
 
+// A fake server has a job to print when it took a document whole and the
+// job was not cancelled.
+bool HasTheJob(const FakePrintServer& fake) {
+    return fake.DocumentsTaken() > 0 && fake.JobsCancelled() == 0;
+}
+
 struct Message {
     QString text;
     QString title;
     QString visibleWhileOpen;
 };
+
+// What a press came to: a job the server has whole and keeps, the message,
+// both or neither.
+void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
+    const char* outcome =
+        printout ? (message ? "both" : "printout") : (message ? "message" : "neither");
+    qInfo("outcome: %s after %lld ms", outcome, elapsedMs);
+}
 
 QStringList Contents(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -109,6 +127,8 @@ private slots:
 
     void answerToTheDocumentComesLate_data();
     void answerToTheDocumentComesLate();
+    void oneOutcomeWhateverTheServerSays_data();
+    void oneOutcomeWhateverTheServerSays();
 
 private:
     struct Outcome {
@@ -119,7 +139,10 @@ private:
     // as first opened), the print talking to the server for `deadline` at
     // most, and checks that the window comes back as it was.
     Outcome Print(int topic, std::chrono::milliseconds deadline);
-    // The same, expecting the outcome of a printer fault.
+    // The same, expecting the outcome of a printer fault; `printout` says
+    // whether the server has a job to print all the same.
+    void PrintExpectingTheErrorBox(int topic, std::chrono::milliseconds deadline,
+                                   const std::function<bool()>& printout);
     void PrintExpectingTheErrorBox(int topic, std::chrono::milliseconds deadline);
 
     QTemporaryDir scratch_;
@@ -169,7 +192,7 @@ HelpPrintingFaultTest::Outcome HelpPrintingFaultTest::Print(int topic,
         outcome.elapsedMs = clock.elapsed();
         outcome.messages.append({text, title, shownHelp->VisibleListAndButtons()});
     });
-    platform::PluginPrinter printer(deadline);
+    platform::CupsPrinter printer(deadline);
     const HelpWindowDriver help(printer, pressOk);
     shownHelp = &help;
     if (topic >= 0)
@@ -192,9 +215,10 @@ HelpPrintingFaultTest::Outcome HelpPrintingFaultTest::Print(int topic,
     return outcome;
 }
 
-void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic,
-                                                      std::chrono::milliseconds deadline) {
+void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic, std::chrono::milliseconds deadline,
+                                                      const std::function<bool()>& printout) {
     const Outcome outcome = Print(topic, deadline);
+    ReportOutcome(printout(), !outcome.messages.isEmpty(), outcome.elapsedMs);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(outcome.messages.size(), 1);
@@ -232,6 +256,11 @@ void HelpPrintingFaultTest::noPrinterShowsTheErrorBox() {
 
     server_.emplace("CUPS_SERVER", server);
     PrintExpectingTheErrorBox(topic, ShortDeadline);
+}
+
+void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic,
+                                                      std::chrono::milliseconds deadline) {
+    PrintExpectingTheErrorBox(topic, deadline, [] { return false; });
 }
 
 void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
@@ -284,7 +313,8 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     if (byName)
         address.replace("127.0.0.1", "localhost");
     server_.emplace("CUPS_SERVER", address);
-    PrintExpectingTheErrorBox(topic, realDeadline ? platform::PrintDeadline : ShortDeadline);
+    PrintExpectingTheErrorBox(topic, realDeadline ? platform::PrintDeadline : ShortDeadline,
+                              [&fake] { return HasTheJob(fake); });
     // The fault came where it was meant to, not at some earlier step.
     using Fault = FakePrintServer::Fault;
     const bool speaksHttp = fault != Fault::ClosesAtOnce && fault != Fault::TricklesTlsRecord;
@@ -315,13 +345,14 @@ void HelpPrintingFaultTest::answerToTheDocumentComesLate() {
     const FakePrintServer fake(fault);
     server_.emplace("CUPS_SERVER", fake.Address());
     if (!documentGoesOver) {
-        PrintExpectingTheErrorBox(4, ShortDeadline);
+        PrintExpectingTheErrorBox(4, ShortDeadline, [&fake] { return HasTheJob(fake); });
         QCOMPARE(fake.JobsCreated(), 1);
         QCOMPARE(fake.DocumentsTaken(), 0);
         QTRY_COMPARE(fake.JobsCancelled(), 1);
         return;
     }
     const Outcome outcome = Print(4, ShortDeadline);
+    ReportOutcome(HasTheJob(fake), !outcome.messages.isEmpty(), outcome.elapsedMs);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(outcome.messages.size(), 0);
@@ -330,6 +361,63 @@ void HelpPrintingFaultTest::answerToTheDocumentComesLate() {
     QCOMPARE(fake.JobsCreated(), 1);
     QCOMPARE(fake.DocumentsTaken(), 1);
     QCOMPARE(fake.JobsCancelled(), 0);
+}
+
+void HelpPrintingFaultTest::oneOutcomeWhateverTheServerSays_data() {
+    QTest::addColumn<FakePrintServer::Fault>("fault");
+    QTest::addColumn<bool>("localSocket");
+    QTest::addColumn<bool>("realDeadline");
+    QTest::addColumn<bool>("printout"); // else the message
+
+    using Fault = FakePrintServer::Fault;
+    // The answer is there to read even though the connection has closed
+    // behind it.
+    QTest::newRow("answers the document and closes at once, local socket")
+        << Fault::ClosesRightAfterAnsweringTheDocument << true << false << true;
+    QTest::newRow("answers the document and closes at once")
+        << Fault::ClosesRightAfterAnsweringTheDocument << false << false << true;
+    // Every byte left the program, but the server read a quarter of them.
+    QTest::newRow("stops reading part-way through the document")
+        << Fault::StopsReadingPartWay << false << false << false;
+    // The job stands with nothing to print, and no number to find it by.
+    QTest::newRow("loses the answer to the job's creation")
+        << Fault::LosesTheJobAnswer << false << false << false;
+    // HTTP lets a server answer without an interim "100 Continue"; a client
+    // waits a second for one before each document.
+    QTest::newRow("no interim 100 Continue, real deadline")
+        << Fault::NoInterimContinue << false << true << true;
+}
+
+void HelpPrintingFaultTest::oneOutcomeWhateverTheServerSays() {
+    QFETCH(FakePrintServer::Fault, fault);
+    QFETCH(bool, localSocket);
+    QFETCH(bool, realDeadline);
+    QFETCH(bool, printout);
+
+    std::optional<FakePrintServer> fake;
+    if (localSocket)
+        fake.emplace(fault, scratch_.filePath(QStringLiteral("fake.sock")).toLocal8Bit());
+    else
+        fake.emplace(fault);
+    server_.emplace("CUPS_SERVER", fake->Address());
+    const std::chrono::milliseconds deadline =
+        realDeadline ? platform::PrintDeadline : ShortDeadline;
+    const Outcome outcome = Print(6, deadline);
+    const bool printed = HasTheJob(*fake);
+    ReportOutcome(printed, !outcome.messages.isEmpty(), outcome.elapsedMs);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(printed, printout);
+    QCOMPARE(outcome.messages.size(), printout ? 0 : 1);
+    QVERIFY2(outcome.elapsedMs < std::min(GiveUpWithinMs, deadline.count() + AfterTheDeadlineMs),
+             qPrintable(QStringLiteral("%1 ms").arg(outcome.elapsedMs)));
+    QCOMPARE(fake->JobsCreated(), 1);
+    if (!printout) {
+        // The job the print created has nothing to print and goes.
+        QCOMPARE(fake->DocumentsTaken(), 0);
+        QCOMPARE(fake->JobsCancelled(), 1);
+    }
 }
 
 void HelpPrintingFaultTest::nameServerThatNeverAnswersShowsTheErrorBox() {

@@ -4,6 +4,7 @@
 // comes out is rendered at 300 dpi and compared with the window drawn at that
 // density, and its text is read back.
 
+#include "platform/cups_printer.h"
 #include "platform/printer.h"
 #include "tests/printing/printout_image.h"
 #include "tests/printing/private_scheduler.h"
@@ -35,6 +36,9 @@ namespace {
 // The PDF printer converts through PostScript and back: a printout takes a
 // few seconds, more on a busy machine.
 constexpr int PrintoutWaitMs = 120'000;
+
+// How often the test looks for the printouts: often enough to time them.
+constexpr int PollMs = 20;
 
 // A printer's usual resolution; the page is rendered and compared at it.
 constexpr int PrinterDotsPerInch = 300;
@@ -193,7 +197,7 @@ private:
     std::optional<ScopedEnvironment> home_;
     std::optional<ScopedEnvironment> serverRoot_;
     // One printer for every print, as the program has.
-    platform::PluginPrinter printer_;
+    platform::CupsPrinter printer_;
     // A printer fault would otherwise hold the test in a modal box.
     std::optional<RecordingMessageBox> messageBox_;
     QStringList messages_;
@@ -279,7 +283,7 @@ QList<Printout> HelpPrintingRealTest::WaitForPrintouts(const std::map<int, ipp_j
                      qPrintable(output_.path()), qPrintable(DescribeScheduler()));
             return {};
         }
-        QTest::qWait(200);
+        QTest::qWait(PollMs);
     }
     qWarning("%lld of %d printouts after %d ms\n%s", static_cast<long long>(printouts.size()),
              count, PrintoutWaitMs, qPrintable(DescribeScheduler()));
@@ -340,13 +344,19 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
     const QString pageBefore = help.Page();
 
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
+    QElapsedTimer pressed;
+    pressed.start();
     help.Print();
+    const qint64 printEndedMs = pressed.elapsed();
     QCOMPARE(messages_, QStringList());
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     QCOMPARE(help.Page(), pageBefore);
 
     const QList<Printout> printouts = WaitForPrintouts(before, 1);
     QCOMPARE(printouts.size(), 1);
+    // For bench/print_faults.sh: the press to the window's return, and to
+    // the printout.
+    qInfo("print ended after %lld ms, printout after %lld ms", printEndedMs, pressed.elapsed());
     const QString keepAs = QStringLiteral("printout-%1.png")
                                .arg(QString::fromLatin1(QTest::currentDataTag()))
                                .replace(QLatin1Char(' '), QLatin1Char('-'));
@@ -511,7 +521,7 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt() {
 
     // Where the job goes is the question here, not how long the server
     // takes on a busy machine: a deadline of its own, well beyond the print's.
-    platform::PluginPrinter patientPrinter(std::chrono::seconds(60));
+    platform::CupsPrinter patientPrinter(std::chrono::seconds(60));
     const HelpWindowDriver help(patientPrinter, *messageBox_);
     const std::map<int, QString> before = JobPrinters();
     QElapsedTimer clock;

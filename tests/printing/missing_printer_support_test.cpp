@@ -1,8 +1,9 @@
-// Printing where the printer support is not installed beside the program:
-// this test is built in a folder that has no printer module next to it, as a
-// program whose module was removed. Every print is then a printer fault, which
+// Printing where the print helper is not installed beside the program: this
+// test is built in a folder that has no helper next to it, as a program
+// whose helper was removed. Every print is then a printer fault, which
 // the user is told about, and the window comes back as it was.
 
+#include "platform/cups_printer.h"
 #include "platform/printer.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
@@ -21,10 +22,10 @@ private slots:
 };
 
 void MissingPrinterSupportTest::everyStepIsAPrinterFault() {
-    // Where the module was looked for is told to the log.
+    // Where the helper was looked for is told to the log.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^printer support not loaded: ")));
-    platform::PluginPrinter printer;
+    platform::CupsPrinter printer;
     QWidget window;
     QCOMPARE(printer.PrintEmptyLine(), platform::PrinterFault);
     QCOMPARE(printer.SetFontName(QStringLiteral("arial")), platform::PrinterFault);
@@ -42,7 +43,7 @@ void MissingPrinterSupportTest::printShowsThePrinterErrorBox() {
     });
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^printer support not loaded: ")));
-    platform::PluginPrinter printer;
+    platform::CupsPrinter printer;
     const HelpWindowDriver help(printer, pressOk);
     help.ChooseTopic(3);
     const QString pageBefore = help.Page();

@@ -6,6 +6,7 @@
 // run and SKARVEL_STORM_STEPS makes it longer or shorter.
 
 #include "calc/backlash.h"
+#include "platform/cups_printer.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "tests/storm/chosen_printer.h"
@@ -118,7 +119,7 @@ void EventStormTest::windowsFollowEveryUserAction() {
 
     // The real message box, which the answerer below answers as a user
     // would, and the real printer now and then.
-    platform::PluginPrinter realPrinter;
+    platform::CupsPrinter realPrinter;
     ChosenPrinter printer(realPrinter);
     platform::ModalMessageBox messageBox;
     RunningProgram program(printer, messageBox);

@@ -4,6 +4,7 @@
 // one, pointed at the private scheduler of the printing tests.
 
 #include "calc/backlash.h"
+#include "platform/cups_printer.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/window_system.h"
@@ -89,7 +90,7 @@ private:
     }
 
     calc::BacklashCalculation calculation_;
-    std::optional<platform::PluginPrinter> printer_;
+    std::optional<platform::CupsPrinter> printer_;
     RecordingMessageBox messageBox_;
     CountingProgram program_;
     std::optional<ui::ProgramWindows> windows_;

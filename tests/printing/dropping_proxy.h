@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+// A proxy on the loopback address in front of a scheduler's local socket. It
+// passes every request and every answer through but one kind: when the
+// scheduler answers a request that carried a document, the proxy holds the
+// answer back until `dropWhen` says so, or for ten seconds at most, and then
+// closes both connections instead, so the scheduler has the whole document
+// and the client never hears so. It runs in a thread of its own from
+// construction to destruction, and calls `dropWhen` there.
+class DroppingProxy {
+public:
+    DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen);
+    ~DroppingProxy();
+    DroppingProxy(const DroppingProxy&) = delete;
+    DroppingProxy& operator=(const DroppingProxy&) = delete;
+
+    // For CUPS_SERVER: "127.0.0.1:<port>".
+    [[nodiscard]] QByteArray Address() const;
+    // Answers to documents it has kept from the client.
+    [[nodiscard]] int AnswersDropped() const { return answersDropped_; }
+
+private:
+    void Run();
+
+    QByteArray schedulerSocket_;
+    std::function<bool()> dropWhen_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    quint16 port_ = 0;
+    std::atomic<int> answersDropped_{0};
+    std::thread thread_;
+};
