@@ -293,10 +293,14 @@ void ScreenReaderTest::aChosenTopicIsAnnounced() {
     // Every announcement is an appearance a reader that follows the showing
     // state hears: the notification comes into view from out of it, never
     // while it is still shown, which would be no change at all.
-    QList<bool> changes = reader_->ShowingChanges(reader_->NotificationsHeard().constLast().path);
-    std::reverse(changes.begin(), changes.end());
-    QVERIFY(!changes.isEmpty());
-    QVERIFY(changes.constLast());
+    // The name is read live, so the last topic's text can be heard while the
+    // bus still carries the last appearance: wait for that appearance itself.
+    QList<bool> changes;
+    QTRY_VERIFY([&] {
+        changes = reader_->ShowingChanges(reader_->NotificationsHeard().constLast().path);
+        std::reverse(changes.begin(), changes.end());
+        return !changes.isEmpty() && changes.constLast();
+    }());
     for (qsizetype i = 1; i < changes.size(); ++i)
         QVERIFY2(changes[i] != changes[i - 1],
                  qPrintable(QStringLiteral("change %1 of %2 repeats the state before it")
