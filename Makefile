@@ -33,8 +33,14 @@ checks: build
 	JOBS=$(JOBS) bash scripts/fuzz.sh 60
 	JOBS=$(JOBS) bash scripts/sanitizer-test.sh
 
-# Everything CI runs: .ci/run is this.
-ci: test checks
+# Everything CI runs: .ci/run is this. Each stage says how long it took.
+CI_STAGES := test test-windows checks
+ci:
+	@for stage in $(CI_STAGES); do \
+	  started=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$stage || exit 1; \
+	  echo "ci: $$stage took $$(($$(date +%s) - started)) s"; \
+	done
 
 # The Windows program and its installer, cross-built with MinGW-w64:
 # build-windows/skarvel-calculator-<version>-setup.exe. The first run builds

@@ -47,32 +47,17 @@ packages=(
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf ghostscript poppler-utils
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
-fi
-
-if ((${#missing[@]} > 0)); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=scripts/lib/debian-packages.sh
+source "$(dirname "$0")/lib/debian-packages.sh"
+install_missing_packages "${packages[@]}"
 
 for name in en_US de_DE fr_FR; do
   if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$"; then
     echo "Generating the ${name}.UTF-8 locale"
-    "${sudo_cmd[@]}" sed -i "s/^# *\(${name}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    "${as_root[@]}" sed -i "s/^# *\(${name}.UTF-8 UTF-8\)/\1/" /etc/locale.gen
     generate=1
   fi
 done
 if [[ -n ${generate:-} ]]; then
-  "${sudo_cmd[@]}" locale-gen >/dev/null
+  "${as_root[@]}" locale-gen >/dev/null
 fi

@@ -7,11 +7,9 @@
 
 # ensure_orca: installs Orca when it is missing.
 ensure_orca() {
-  command -v orca >/dev/null && return 0
-  echo "installing Orca" >&2
-  local sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends orca >&2
+  # shellcheck source=scripts/lib/debian-packages.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
+  install_missing_packages orca
 }
 
 # orca_session ROOT SCRIPT ARGS...: call first; re-runs SCRIPT under a session

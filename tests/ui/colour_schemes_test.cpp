@@ -1,5 +1,6 @@
 #include "tests/support/qt_test_main.h"
 #include "tests/support/running_program.h"
+#include "tests/support/under_wine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -225,10 +226,14 @@ void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
     QCOMPARE(list.background, QColor(224, 224, 224));
     QCOMPARE(list.ink, QColor(Qt::black));
 
-    // The windows differ from the desktop only in the highlight.
-    const QColor highlight = help->palette().color(QPalette::Highlight);
-    for (QWidget* form : {static_cast<QWidget*>(&program_->Calculator()), help}) {
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    // The windows differ from the desktop only in the highlight, in each
+    // colour group: Windows greys the highlight of a window that is not
+    // active. The highlight keeps the desktop's hue and is no darker than the
+    // title and the highlighted text need: where it was darkened, a shade
+    // lighter would not do.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor highlight = help->palette().color(group, QPalette::Highlight);
+        for (QWidget* form : {static_cast<QWidget*>(&program_->Calculator()), help}) {
             for (int role = 0; role < QPalette::NColorRoles; ++role) {
                 const auto colourRole = static_cast<QPalette::ColorRole>(role);
                 if (colourRole != QPalette::Highlight)
@@ -237,21 +242,22 @@ void ColourSchemesTest::onTheDefaultPaletteEveryColourIsAsLaidOut() {
             }
             QCOMPARE(form->palette().color(group, QPalette::Highlight), highlight);
         }
+        const QColor desktopHighlight = desktop_.color(group, QPalette::Highlight);
+        const QColor groupWindow = desktop_.color(group, QPalette::Window);
+        const QColor highlightedText = desktop_.color(group, QPalette::HighlightedText);
+        const auto readsAsHighlight = [&](const QColor& colour) {
+            return Contrast(colour, groupWindow) >= 4.5 &&
+                   (Contrast(colour, highlightedText) >= 4.5 ||
+                    Luminance(highlightedText) < Luminance(desktopHighlight));
+        };
+        QVERIFY(std::abs(highlight.hsvHue() - desktopHighlight.hsvHue()) <= 2);
+        QVERIFY2(readsAsHighlight(highlight), qPrintable(highlight.name()));
+        if (highlight != desktopHighlight)
+            QVERIFY2(!readsAsHighlight(highlight.lighter(102)), qPrintable(highlight.name()));
     }
     const Shown title = ReadControl(*FindControl<QLabel>(help, "Label2"));
     QCOMPARE(title.background, window);
-    QCOMPARE(title.ink, highlight);
-
-    // The highlight keeps the desktop's hue and is no darker than the title
-    // and the highlighted text need: a shade lighter would not do.
-    const QColor desktopHighlight = desktop_.color(QPalette::Highlight);
-    const QColor highlightedText = desktop_.color(QPalette::HighlightedText);
-    QVERIFY(std::abs(highlight.hsvHue() - desktopHighlight.hsvHue()) <= 2);
-    QVERIFY(Contrast(highlight, window) >= 4.5);
-    QVERIFY(Contrast(highlight, highlightedText) >= 4.5);
-    const QColor lighter = highlight.lighter(102);
-    QVERIFY2(Contrast(lighter, window) < 4.5 || Contrast(lighter, highlightedText) < 4.5,
-             qPrintable(highlight.name()));
+    QCOMPARE(title.ink, help->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 void ColourSchemesTest::everyTextStaysLegible_data() {
@@ -332,6 +338,13 @@ void ColourSchemesTest::everyTextStaysLegible() {
     FindControl<QPushButton>(help, "Command1")->setFocus(Qt::OtherFocusReason);
     check("chosen topic, list without focus", ReadPart(*list->viewport(), row),
           LeastContrastFor(list->font()));
+    QVERIFY2(illegible.isEmpty(), illegible.join(", ").constData());
+
+    // The menus and the option circles are drawn by the desktop's style:
+    // on Windows, by its visual style through uxtheme.
+    if (RunningUnderWine())
+        QSKIP("Wine draws the visual style with its own theme, light.msstyles, in place of "
+              "Windows' (its menu bar title, menu entry and option circle are its own colours)");
 
     // The help menu open on the calculator, its first entry highlighted.
     auto* menuBar = program_->Calculator().findChild<QMenuBar*>();

@@ -459,7 +459,11 @@ void HelpWindowTest::theHelpMenuLeavesNothingBehind() {
         QTest::keyClick(&calculator, Qt::Key_H, Qt::AltModifier);
         QWidget* menu = QApplication::activePopupWidget();
         QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+#ifndef Q_OS_WIN
+        // (Windows leaves the focus with the window a menu opens from.)
         QTRY_COMPARE(QGuiApplication::focusWindow(), menu->windowHandle());
+#endif
         QTest::keyClick(menu, key);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }

@@ -13,6 +13,11 @@ for ((i = 1; i < ${#args[@]}; i++)); do
   fi
 done
 [[ -n $log ]] && rm -f "$log"
+# Wine keeps Unix variables named QT_* from Windows programs, so that a Linux
+# desktop's Qt settings do not reach them; it hands WINEQT_* over as QT_*.
+for name in $(compgen -e); do
+  [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done
 wine "$@"
 status=$?
 [[ -n $log && -f $log ]] && cat "$log"
