@@ -6,7 +6,10 @@
 # Wine prefix and a private CUPS scheduler with a PDF printer, which Wine's
 # spooler prints to. Nothing of it outlives the run.
 #
-#   scripts/windows-test.sh [BUILD_DIR]      (default: build-windows)
+#   scripts/windows-test.sh [BUILD_DIR [CTEST_ARGUMENTS...]]
+#
+# BUILD_DIR is build-windows unless given; ctest's own arguments pick tests
+# (-R installed_program runs only the installer's).
 #
 # SKARVEL_SCREENSHOT_DIR=<folder> keeps the pictures of the installed
 # program's three windows there.
@@ -14,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 build=$(cd "${1:-build-windows}" && pwd)
+shift $(($# > 0 ? 1 : 0))
 
 qt=$(sed -n 's/^SKARVEL_WINDOWS_QT_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ -d $qt/bin ]] || {
@@ -68,6 +72,10 @@ for face in "Arial" "MS Sans Serif"; do
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
     /d "Liberation Sans" /f >/dev/null
 done
+# The private X server has no window manager: Wine would wait two seconds for
+# one to withdraw every window it hides, and leave the keyboard focus to it.
+# Wine manages the windows itself, as it does in its own virtual desktop.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
 wineserver -w
 
 # The tests run from the build tree, beside neither Qt nor the compiler's
@@ -83,4 +91,4 @@ export QT_PLUGIN_PATH="Z:$qt/plugins"
 
 # One at a time: the window tests and the installed program share one
 # display and its keyboard focus.
-ctest --test-dir "$build" --output-on-failure -j 1
+ctest --test-dir "$build" --output-on-failure -j 1 "$@"

@@ -63,15 +63,16 @@ stop_program() {
   wineserver -w
 }
 
-# The text a window shows, read off its picture: four times the size reads
-# reliably at the windows' 8-point face.
+# The text a window shows, read off its picture. At the windows' 8-point face
+# it reads reliably at four times the size with every pixel kept sharp; a
+# smoothed enlargement blurs digits into each other (1.0 read as 1.5).
 read_window() { # WINDOW NAME
   import -window "$1" "$scratch/$2.png" 2>/dev/null || return 1
   if [[ -n ${SKARVEL_SCREENSHOT_DIR:-} ]]; then
     mkdir -p "$SKARVEL_SCREENSHOT_DIR"
     cp "$scratch/$2.png" "$SKARVEL_SCREENSHOT_DIR/windows-$2.png"
   fi
-  convert "$scratch/$2.png" -colorspace Gray -resize 400% "$scratch/$2-large.png" &&
+  convert "$scratch/$2.png" -colorspace Gray -filter point -resize 400% "$scratch/$2-large.png" &&
     tesseract "$scratch/$2-large.png" - --psm 6 2>/dev/null
 }
 
