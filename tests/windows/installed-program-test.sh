@@ -93,6 +93,14 @@ wait_for_new_window() { # TITLE TIMEOUT_S [KNOWN...]
   return 1
 }
 
+# Opens the calculator's help menu from the keyboard and waits until it shows
+# (a menu's window carries the program's name).
+open_help_menu() {
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+h
+  wait_for_new_window "$name" 5 >/dev/null
+}
+
 jobs_done() {
   lpstat -h "$cups_server" -W all -o 2>/dev/null | grep -c "^$cups_printer-" || true
 }
@@ -146,9 +154,7 @@ else
   fi
 
   case=about_box_shows_the_version
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+h
-  sleep 0.5
+  open_help_menu
   xdotool key a
   if about=$(wait_for_new_window "$title" 20 "$window"); then
     sleep 0.5
@@ -158,7 +164,10 @@ else
     else
       fail $case "the About box shows: $(tr '\n' ' ' <<<"$shown")"
     fi
-    xdotool windowfocus --sync "$about" key alt+c
+    # Its Close button has the focus. (Closing it with Alt+C would leave the
+    # release of Alt to the calculator, whose menu bar then takes the next
+    # Alt+H as the end of keyboard navigation.)
+    xdotool windowfocus --sync "$about" key space
   else
     fail $case "no About box within 20 s"
   fi
@@ -168,9 +177,7 @@ fi
 # Opens the help window from the calculator's menu and presses its print
 # button; sets help and pressed (ms).
 press_print() {
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+h
-  sleep 0.5
+  open_help_menu || return 1
   xdotool key c
   help=$(wait_for_new_window "$help_title" 20) || return 1
   xdotool windowfocus --sync "$help"
@@ -251,17 +258,20 @@ else
   fi
   stop_program
 
-  # A print server that takes the connection and never answers: whatever
-  # the spooler waits in, the message comes by the deadline.
+  # A print server that hangs: it answers while the program starts, then
+  # takes every connection and never answers. Whatever spooler call the
+  # print waits in, the message comes by the deadline.
   case=printer_that_never_answers_shows_the_message
   port_file=$scratch/listener-port
-  python3 "$here/silent-server.py" "$port_file" 300 &
+  python3 "$here/print-server-stand-in.py" "$port_file" "$cups_server" 300 &
   listener_pid=$!
   for _ in $(seq 100); do [[ -s $port_file ]] && break; sleep 0.05; done
   if [[ ! -s $port_file ]]; then
-    fail $case "the silent server did not start"
+    fail $case "the print server stand-in did not start"
   elif ! start_program CUPS_SERVER="127.0.0.1:$(<"$port_file")"; then
     fail $case "the program did not start"
+  elif ! kill -USR1 "$listener_pid"; then
+    fail $case "the print server stand-in could not be made to hang"
   elif ! press_print; then
     fail $case "no help window within 20 s"
   elif expect_message_box; then
