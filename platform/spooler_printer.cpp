@@ -30,9 +30,12 @@ constexpr int MostImageDotsPerInch = 600;
 
 // A document handed over before the deadline is in the spooler's hands: on
 // a local spooler EndDoc only closes the spool file. It gets this long past
-// the deadline to say so, still within ten seconds of the press, rather than
-// be told as a fault and then print.
-constexpr std::chrono::milliseconds HandOverGrace{1'500};
+// the deadline to say so, rather than be told as a fault and then print. A
+// hand-over that takes longer (a spooler that sends the document on to the
+// printer itself, as Wine's does, to a printer that hangs) is ended with the
+// process before the message shows, so nothing prints; the message box still
+// has a second of the ten after the press.
+constexpr std::chrono::milliseconds HandOverGrace{1'000};
 
 QByteArray Word(const char* word) {
     return QByteArray(word);
@@ -46,12 +49,17 @@ struct SpoolerPrinter::Job {
         : deadline(deadline) {}
 
     ~Job() {
-        // Whatever it is waiting in, a spooler process that did not finish
-        // ends here, before it hands anything over.
-        if (spooler.state() != QProcess::NotRunning) {
-            spooler.kill();
-            spooler.waitForFinished(1'000);
+        if (spooler->state() == QProcess::NotRunning) {
+            delete spooler;
+            return;
         }
+        // Whatever it is waiting in, a spooler process that did not finish
+        // is ended here, before it hands anything over. The window does not
+        // wait for it to be gone: its process object goes when it has, or
+        // with the program.
+        spooler->kill();
+        QObject::connect(spooler, &QProcess::finished, spooler, &QObject::deleteLater);
+        spooler->setParent(QCoreApplication::instance());
     }
     Job(const Job&) = delete;
     Job& operator=(const Job&) = delete;
@@ -64,20 +72,20 @@ struct SpoolerPrinter::Job {
 
     // The spooler's next line, or nothing when it ended or `until` passed.
     std::optional<QByteArray> Hear(Clock::time_point until) {
-        while (!spooler.canReadLine()) {
-            if (spooler.state() == QProcess::NotRunning || Remaining(until) == 0)
+        while (!spooler->canReadLine()) {
+            if (spooler->state() == QProcess::NotRunning || Remaining(until) == 0)
                 return std::nullopt;
-            spooler.waitForReadyRead(Remaining(until));
+            spooler->waitForReadyRead(Remaining(until));
         }
-        return spooler.readLine().trimmed();
+        return spooler->readLine().trimmed();
     }
 
     bool Say(const QByteArray& bytes) {
-        spooler.write(bytes);
-        while (spooler.bytesToWrite() > 0) {
-            if (spooler.state() == QProcess::NotRunning || Remaining(deadline) == 0)
+        spooler->write(bytes);
+        while (spooler->bytesToWrite() > 0) {
+            if (spooler->state() == QProcess::NotRunning || Remaining(deadline) == 0)
                 return false;
-            spooler.waitForBytesWritten(Remaining(deadline));
+            spooler->waitForBytesWritten(Remaining(deadline));
         }
         return true;
     }
@@ -99,7 +107,7 @@ struct SpoolerPrinter::Job {
     }
 
     const Clock::time_point deadline;
-    QProcess spooler;
+    QProcess* spooler = new QProcess;
     std::optional<int> dotsPerInch;
     bool titled = false;
 };
@@ -114,13 +122,13 @@ int SpoolerPrinter::EnsureJob() {
         return NoFault;
     // The print's one deadline starts with its first step.
     auto job = std::make_unique<Job>(Clock::now() + deadline_);
-    job->spooler.setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+    job->spooler->setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                             QLatin1String(protocol::ProgramName));
     // What the spooler process says of its own troubles is no concern of the window.
-    job->spooler.setProcessChannelMode(QProcess::SeparateChannels);
-    job->spooler.setStandardErrorFile(QProcess::nullDevice());
-    job->spooler.start();
-    if (!job->spooler.waitForStarted(job->Remaining(job->deadline)))
+    job->spooler->setProcessChannelMode(QProcess::SeparateChannels);
+    job->spooler->setStandardErrorFile(QProcess::nullDevice());
+    job->spooler->start();
+    if (!job->spooler->waitForStarted(job->Remaining(job->deadline)))
         return PrinterFault;
     job_ = std::move(job);
     return NoFault;

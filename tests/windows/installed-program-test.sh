@@ -269,7 +269,7 @@ else
   if [[ ! -s $port_file ]]; then
     fail $case "the print server stand-in did not start"
   elif ! start_program CUPS_SERVER="127.0.0.1:$(<"$port_file")"; then
-    fail $case "the program did not start"
+    fail $case "no window within 60 s: $(tail -5 "$scratch/program.log")"
   elif ! kill -USR1 "$listener_pid"; then
     fail $case "the print server stand-in could not be made to hang"
   elif ! press_print; then
