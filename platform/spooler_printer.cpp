@@ -123,7 +123,7 @@ int SpoolerPrinter::EnsureJob() {
     // The print's one deadline starts with its first step.
     auto job = std::make_unique<Job>(Clock::now() + deadline_);
     job->spooler->setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                            QLatin1String(protocol::ProgramName));
+                             QLatin1String(protocol::ProgramName));
     // What the spooler process says of its own troubles is no concern of the window.
     job->spooler->setProcessChannelMode(QProcess::SeparateChannels);
     job->spooler->setStandardErrorFile(QProcess::nullDevice());
