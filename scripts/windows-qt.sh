@@ -18,11 +18,6 @@ jobs=${JOBS:-$(nproc)}
 
 log() { printf '%s windows-qt: %s\n' "$(date -u +%H:%M:%S)" "$*" >&2; }
 
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
-fi
-
 # What the build itself needs: the cross compiler, the host's Qt of the same
 # version for its tools (moc, rcc, uic) and CMake packages, and dpkg-source to
 # unpack the source package with Debian's patches.
@@ -31,19 +26,9 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   qt6-base-dev qt6-base-dev-tools
 )
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]} > 0)); then
-  log "installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 update -q >&2
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=1800 install -y -q \
-    --no-install-recommends "${missing[@]}" >&2
-fi
+# shellcheck source=scripts/lib/debian-packages.sh
+source "$repo/scripts/lib/debian-packages.sh"
+install_missing_packages "${packages[@]}"
 
 # The host tools must be the very version being cross-built.
 source_version=$(dpkg-query -W -f='${source:Version}' libqt6core6)
