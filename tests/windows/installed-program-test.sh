@@ -193,6 +193,7 @@ press_print() {
 # Sets box_ms.
 expect_message_box() {
   local box
+  box_ms=
   box=$(wait_for_new_window "$box_title" $((message_limit_ms / 1000 + 5))) || return 1
   box_ms=$(($(now_ms) - pressed))
   xdotool windowfocus --sync "$box" key Return
