@@ -196,7 +196,9 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     return ippGetInteger(job, 0);
 }
 
-enum class Outcome { Printed, Failed, Unknown };
+// Unanswered: the request went, or may have gone, and no answer came back.
+// Unknown: the server answered, without saying whether the job prints.
+enum class Outcome { Printed, Failed, Unknown, Unanswered };
 
 // Whether the job will print, by what the server says of it now.
 Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
@@ -206,7 +208,7 @@ Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
     if (!answer)
-        return Outcome::Unknown;
+        return Outcome::Unanswered;
     if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
         return Outcome::Failed; // the server no longer has it
     ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
@@ -235,7 +237,7 @@ Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
 Outcome CancelJob(http_t* http, const Printer& printer, int job) {
     const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
     if (!answer)
-        return Outcome::Unknown;
+        return Outcome::Unanswered;
     const ipp_status_t status = ippGetStatusCode(answer.get());
     if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
         return Outcome::Failed;
@@ -307,15 +309,25 @@ void CancelUnansweredJob(const Printer& printer, const std::string& title,
 
 // What became of a job whose document's answer did not come, or came as a
 // refusal: asked on a new connection, since the one the document went over
-// may have died in the middle of a request.
+// may have died in the middle of a request. A server that is stopping can
+// still take a connection and then close it unanswered, and the one that
+// starts after it may have the whole document: so the server is asked again
+// until it answers, and a job is only cancelled once it has said the job
+// still waits for its document. Unknown when `limit` passes first.
 Outcome SettleJob(const Printer& printer, int job, Clock::time_point limit) {
-    Connection connection;
-    if (!Connect(connection, limit, true))
-        return Outcome::Unknown;
-    const Outcome said = AskAboutJob(connection.http, printer, job);
-    if (said != Outcome::Unknown)
-        return said;
-    return CancelJob(connection.http, printer, job);
+    for (;;) {
+        Connection connection;
+        if (!Connect(connection, limit, true))
+            return Outcome::Unknown;
+        Outcome said = AskAboutJob(connection.http, printer, job);
+        if (said == Outcome::Unknown)
+            said = CancelJob(connection.http, printer, job);
+        if (said == Outcome::Printed || said == Outcome::Failed)
+            return said;
+        if (Clock::now() + RetryGap >= limit)
+            return Outcome::Unknown;
+        std::this_thread::sleep_for(RetryGap);
+    }
 }
 
 // The document as it came on the standard input, after a line with the
@@ -407,6 +419,7 @@ int main(int argc, char* argv[]) {
         Report(reports::Failed);
         return 1;
     case Outcome::Unknown:
+    case Outcome::Unanswered:
         return 1;
     }
     return 1;

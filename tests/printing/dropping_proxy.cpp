@@ -78,9 +78,11 @@ int ConnectTo(const QByteArray& path) {
 
 } // namespace
 
-DroppingProxy::DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen)
+DroppingProxy::DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen,
+                             int connectionsClosedAfter)
     : schedulerSocket_(std::move(schedulerSocket))
-    , dropWhen_(std::move(dropWhen)) {
+    , dropWhen_(std::move(dropWhen))
+    , connectionsToClose_(connectionsClosedAfter) {
     if (::pipe(stopPipe_) != 0)
         qFatal("the proxy cannot make its stop pipe");
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -190,7 +192,10 @@ void DroppingProxy::Run() {
         }
         if (polled[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
+            if (client >= 0 && answersDropped_ > 0 && connectionsClosed_ < connectionsToClose_) {
+                ::close(client);
+                ++connectionsClosed_;
+            } else if (client >= 0) {
                 const int server = ConnectTo(schedulerSocket_);
                 if (server < 0)
                     ::close(client);

@@ -11,11 +11,15 @@
 // scheduler answers a request that carried a document, the proxy holds the
 // answer back until `dropWhen` says so, or for ten seconds at most, and then
 // closes both connections instead, so the scheduler has the whole document
-// and the client never hears so. It runs in a thread of its own from
-// construction to destruction, and calls `dropWhen` there.
+// and the client never hears so. After that, the next
+// `connectionsClosedAfter` connections are taken and closed unanswered, as a
+// scheduler that is stopping does with those already waiting for it. It runs
+// in a thread of its own from construction to destruction, and calls
+// `dropWhen` there.
 class DroppingProxy {
 public:
-    DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen);
+    DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen,
+                  int connectionsClosedAfter = 0);
     ~DroppingProxy();
     DroppingProxy(const DroppingProxy&) = delete;
     DroppingProxy& operator=(const DroppingProxy&) = delete;
@@ -24,15 +28,19 @@ public:
     [[nodiscard]] QByteArray Address() const;
     // Answers to documents it has kept from the client.
     [[nodiscard]] int AnswersDropped() const { return answersDropped_; }
+    // Connections it has closed unanswered.
+    [[nodiscard]] int ConnectionsClosed() const { return connectionsClosed_; }
 
 private:
     void Run();
 
     QByteArray schedulerSocket_;
     std::function<bool()> dropWhen_;
+    int connectionsToClose_ = 0;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     quint16 port_ = 0;
     std::atomic<int> answersDropped_{0};
+    std::atomic<int> connectionsClosed_{0};
     std::thread thread_;
 };

@@ -1,10 +1,10 @@
 // The print button against a real scheduler (a private one, started by the
 // test fixture, see cups-harness.sh) that loses the connection after it has
 // the whole document: behind a proxy that keeps its answer from the
-// program, and restarted a few milliseconds after the press, at the moments
-// where the connection may drop before, during or after the document. Each
-// press must end in a printout or in the message, never both and never
-// neither; a job the scheduler has whole is a printout.
+// program, and may then close the next connections unanswered, and restarted a few milliseconds
+// after the press, at the moments where the connection may drop before, during or after the
+// document. Each press must end in a printout or in the message, never both and never neither; a
+// job the scheduler has whole is a printout.
 
 #include "platform/cups_printer.h"
 #include "tests/printing/dropping_proxy.h"
@@ -171,16 +171,21 @@ HelpPrintingSchedulerFaultTest::Print(const std::map<int, ipp_jstate_t>& before,
 }
 
 void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost_data() {
-    QTest::addColumn<int>("run");
+    QTest::addColumn<int>("connectionsClosed");
     for (int run = 1; run <= 5; ++run)
-        QTest::addRow("run %d", run) << run;
+        QTest::addRow("run %d", run) << 0;
+    // As while the scheduler stops: the first connections after the lost
+    // answer are taken and closed before a word is said on them.
+    for (const int closed : {1, 2, 4})
+        QTest::addRow("then %d connections closed unanswered", closed) << closed;
 }
 
 void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
+    QFETCH(int, connectionsClosed);
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
     // The connection drops once the scheduler has printed the document.
-    const DroppingProxy proxy(socket_,
-                              [this, &before] { return CompletedANewJob(socket_, before); });
+    const DroppingProxy proxy(
+        socket_, [this, &before] { return CompletedANewJob(socket_, before); }, connectionsClosed);
     server_.emplace("CUPS_SERVER", proxy.Address());
     cupsSetServer(nullptr);
 
@@ -188,6 +193,7 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(proxy.AnswersDropped(), 1);
+    QCOMPARE(proxy.ConnectionsClosed(), connectionsClosed);
     // The scheduler printed it: the user is not told otherwise.
     QVERIFY(outcome.printout);
     QCOMPARE(messages_, QStringList());
