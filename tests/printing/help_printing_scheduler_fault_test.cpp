@@ -1,10 +1,11 @@
 // The print button against a real scheduler (a private one, started by the
 // test fixture, see cups-harness.sh) that loses the connection after it has
-// the whole document: behind a proxy that keeps its answer from the
-// program, and may then close the next connections unanswered, and restarted a few milliseconds
-// after the press, at the moments where the connection may drop before, during or after the
-// document. Each press must end in a printout or in the message, never both and never neither; a
-// job the scheduler has whole is a printout.
+// the whole document: behind a proxy that keeps its answer from the program
+// and may then close the next connections unanswered, and restarted a few
+// milliseconds after the press, at the moments where the connection may drop
+// before, during or after the document. Each press must end in a printout or
+// in the message, never both and never neither; a job the scheduler has
+// whole is a printout.
 
 #include "platform/cups_printer.h"
 #include "tests/printing/dropping_proxy.h"

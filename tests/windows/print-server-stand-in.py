@@ -64,8 +64,6 @@ while time.monotonic() < end:
         connection, _ = server.accept()
     except socket.timeout:
         continue
-    except InterruptedError:
-        continue
     if silent.is_set():
         held.append(connection)
     else:
