@@ -2,24 +2,14 @@
 #include "build_info.h"
 #include "calc/backlash.h"
 #include "platform/fonts.h"
-#include "platform/message_box.h"
-#include "platform/program.h"
-#include "platform/window_system.h"
+#include "platform/system.h"
 #include "ui/program_windows.h"
 
 #include <QApplication>
 #include <QLocale>
 
-#ifdef Q_OS_WIN
-#include "platform/spooler_printer.h"
-using SystemPrinter = platform::SpoolerPrinter;
-#else
-#include "platform/cups_printer.h"
-using SystemPrinter = platform::CupsPrinter;
-#endif
-
 int main(int argc, char* argv[]) {
-    platform::PreferX11OverWayland();
+    platform::ChooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
     QApplication::setApplicationVersion(QString::fromLatin1(build_info::Version));
@@ -29,10 +19,9 @@ int main(int argc, char* argv[]) {
     // The calculation's state belongs to the process: it outlives every window.
     // It reads the entries as the user's locale writes numbers.
     calc::BacklashCalculation calculation(app::NumberSymbolsOf(QLocale::system()));
-    SystemPrinter printer;
-    platform::ModalMessageBox messageBox;
-    platform::QtProgram program;
-    ui::ProgramWindows windows(calculation, {printer, messageBox, program});
+    const std::unique_ptr<platform::SystemAdapters> system = platform::MakeSystemAdapters();
+    ui::ProgramWindows windows(calculation,
+                               {*system->printer, system->messageBox, system->program});
     windows.Start();
     return QApplication::exec();
 }

@@ -2,8 +2,8 @@
 
 namespace help {
 
-const std::array<Figure, 7>& FigureCatalogue() {
-    static constexpr std::array<Figure, 7> catalogue{{
+const std::array<Figure, FigureCount>& FigureCatalogue() {
+    static constexpr std::array<Figure, FigureCount> catalogue{{
         {1, ":/figures/figure1.png", 218, 130},
         {2, ":/figures/figure2.png", 271, 181},
         {3, ":/figures/figure3.png", 226, 181},

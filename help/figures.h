@@ -1,5 +1,7 @@
 #pragma once
 
+#include "help/topics.h"
+
 #include <array>
 #include <string_view>
 
@@ -13,6 +15,6 @@ struct Figure {
     int Height;
 };
 
-const std::array<Figure, 7>& FigureCatalogue();
+const std::array<Figure, FigureCount>& FigureCatalogue();
 
 } // namespace help

@@ -23,15 +23,18 @@ capture_figures=$build_dir/tools/capture-figures
 grey='#d6d3ce' # rgb(214,211,206), the ground of every help figure
 
 # Each drawing at its own size and at twice that, for screens scaled to 2
-# (the program picks the "@2x" picture there). Figure sizes are those of the
-# help window's picture slots (help/figures.cpp).
+# (the program picks the "@2x" picture there).
 render() { # SOURCE TARGET_WITHOUT_.png WIDTH HEIGHT [BACKGROUND]
   "$render_svg" "$1" "$2.png" "$3" "$4" ${5:+"$5"}
   "$render_svg" "$1" "$2@2x.png" $(($3 * 2)) $(($4 * 2)) ${5:+"$5"}
 }
-render resources/figures/src/figure1.svg resources/figures/figure1 218 130 "$grey"
-render resources/figures/src/figure2.svg resources/figures/figure2 271 181 "$grey"
-render resources/figures/src/figure3.svg resources/figures/figure3 226 181 "$grey"
+# A figure at the size of the help window's picture slot for it, as the
+# figure catalogue (help/figures.cpp) has it.
+for figure in 1 2 3; do
+  read -r width height < <("$capture_figures" --size "$figure")
+  render "resources/figures/src/figure$figure.svg" "resources/figures/figure$figure" \
+    "$width" "$height" "$grey"
+done
 render resources/icons/src/skarvel.svg resources/icons/skarvel 64 64
 # The Windows program's icon: one file with each size that Explorer, the
 # Start menu and the title bar pick from.

@@ -209,9 +209,20 @@ std::optional<int> RequestedScale(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The size of a figure's picture slot, for the script that draws the
+    // figures from their sources.
+    if (argc == 3 && QByteArray(argv[1]) == "--size") {
+        for (const help::Figure& figure : help::FigureCatalogue()) {
+            if (QByteArray(argv[2]) == QByteArray::number(figure.Number)) {
+                QTextStream(stdout) << figure.Width << ' ' << figure.Height << '\n';
+                return 0;
+            }
+        }
+    }
     const std::optional<int> scale = RequestedScale(argc, argv);
     if (!scale) {
-        QTextStream(stderr) << "usage: capture-figures OUTPUT_DIR [1|2]\n";
+        QTextStream(stderr) << "usage: capture-figures OUTPUT_DIR [1|2]\n"
+                               "       capture-figures --size FIGURE\n";
         return 1;
     }
     // The same pictures on every machine, display or not.

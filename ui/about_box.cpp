@@ -43,7 +43,7 @@ AboutBox::AboutBox() {
 
     connect(form.Command1, &QPushButton::clicked, this, &QWidget::close);
 
-    // Load.
+    // Before it is first shown, as each time it is built anew.
     CentreOnScreen(*this);
     form.Command1->setFocus(Qt::OtherFocusReason);
 }

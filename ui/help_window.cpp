@@ -24,7 +24,8 @@ HelpWindow::HelpWindow(platform::Printer& printer, platform::MessageBox& message
     FinishForm();
     pageAnnouncer_ = new Announcer(*form_->Label3);
 
-    // Load steps.
+    // Before it is first shown, as each time it is built anew; a window that
+    // is hidden and shown again keeps its place.
     CentreOnScreen(*this);
     for (const std::string_view entry : help::ListEntries())
         form_->List1->addItem(DisplayText(entry));

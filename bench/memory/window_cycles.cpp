@@ -12,7 +12,7 @@
 // opened with Alt+H and the item chosen by its key, as a user's keyboard does.
 
 #include "calc/backlash.h"
-#include "platform/cups_printer.h"
+#include "platform/system.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
@@ -131,10 +131,9 @@ int main(int argc, char* argv[]) {
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
 
     calc::BacklashCalculation calculation;
-    platform::CupsPrinter printer;
-    platform::ModalMessageBox messageBox;
-    platform::QtProgram program;
-    ui::ProgramWindows windows(calculation, {printer, messageBox, program});
+    const std::unique_ptr<platform::SystemAdapters> system = platform::MakeSystemAdapters();
+    ui::ProgramWindows windows(calculation,
+                               {*system->printer, system->messageBox, system->program});
     windows.Start();
     if (!QTest::qWaitForWindowExposed(&windows.Calculator()))
         return 2;

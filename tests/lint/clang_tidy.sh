@@ -21,10 +21,16 @@ build_dir=$(cd "$3" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/project_sources.sh"
 
 # clang-tidy matches the filter against the absolute paths it includes by.
-# Anchored at the source folder, it takes the project's folders and leaves
-# out the build folders inside it (uic's and moc's headers are Qt's).
+# Anchored at the source folder, it takes the project's folders, those that
+# .clang-tidy names, and leaves out the build folders inside it (uic's and
+# moc's headers are Qt's).
 escaped_source_dir=$(printf '%s' "$source_dir" | sed 's/[][\.*^$+?(){}|]/\\&/g')
-project_folders='(app|calc|help|platform|tests|tools|ui|widgets)'
+project_folders=$(sed -nE "s/^HeaderFilterRegex: '\(\^\|\/\)(\([a-z|]+\)).*/\1/p" \
+  "$source_dir/.clang-tidy")
+[[ -n $project_folders ]] || {
+  echo "clang_tidy.sh: no folder list in the HeaderFilterRegex of .clang-tidy" >&2
+  exit 1
+}
 header_filter="^${escaped_source_dir}/${project_folders}/"
 
 cache_dir=${SKARVEL_LINT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skarvel-calculator/clang-tidy}

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# A private CUPS scheduler with a PDF printer as its default and a second
-# printer that holds its jobs, for the tests that print for real. It never
-# touches the system's scheduler: its own configuration, spool and socket
-# live in a temporary directory.
+# A private CUPS scheduler with PDF printers, one of them its default, for the
+# tests that print for real. It never touches the system's scheduler: its own
+# configuration, spool and socket live in a temporary directory.
 #
 #   cups-harness.sh start STATE_DIR   start it; STATE_DIR/server then holds the
 #                                     value for CUPS_SERVER, STATE_DIR/output the
 #                                     directory the printouts land in, and
-#                                     STATE_DIR/first-job the first job number,
-#                                     STATE_DIR/printer the default printer and
-#                                     STATE_DIR/held-printer a second one that
-#                                     takes jobs and never prints them;
+#                                     STATE_DIR/first-job the first job number.
+#                                     The printers' names are in
+#                                     STATE_DIR/printer, the default,
+#                                     STATE_DIR/other-printer, a second one,
+#                                     STATE_DIR/stopped-printer, whose queue is
+#                                     stopped but takes jobs,
+#                                     STATE_DIR/holding-printer, which holds
+#                                     every job until it is released, and
+#                                     STATE_DIR/landscape-printer, which turns
+#                                     pages to landscape unless told otherwise;
 #                                     STATE_DIR/root/spool/d<job>-001 keeps
-#                                     each job's document as it was sent.
+#                                     each job's document as it was sent, and
+#                                     STATE_DIR/root/log/access_log says what
+#                                     each request was.
 #                                     Where it cannot run, STATE_DIR/skip says why.
 #   cups-harness.sh restart STATE_DIR stop it as the system stops it (SIGTERM)
 #                                     and start it again on the same state,
@@ -22,7 +29,10 @@
 set -euo pipefail
 
 readonly queue=SkarvelTestPDF
-readonly held_queue=SkarvelHeldPDF
+readonly other_queue=SkarvelOtherPDF
+readonly stopped_queue=SkarvelStoppedPDF
+readonly holding_queue=SkarvelHoldingPDF
+readonly landscape_queue=SkarvelLandscapePDF
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
 # Job numbers this scheduler may hand out, from its first one on.
@@ -148,19 +158,28 @@ start() {
     die "the scheduler did not come up"
   fi
 
-  # Label=1: each printout's file name starts with its job number.
+  # A PDF printer that prints, with the given options. Label=1: each
+  # printout's file name starts with its job number.
+  add_printer() { # NAME [OPTION...]
+    local name=$1 said
+    shift
+    said=$(lpadmin -h "$socket" -p "$name" -E -v cups-pdf:/ -P "$ppd" -o Label=1 "$@" 2>&1) ||
+      die "lpadmin could not add the PDF printer $name: $said"
+  }
   local said
-  said=$(lpadmin -h "$socket" -p "$queue" -E -v cups-pdf:/ -P "$ppd" -o Label=1 2>&1) ||
-    die "lpadmin could not add the PDF printer: $said"
+  add_printer "$queue"
   said=$(lpadmin -h "$socket" -d "$queue" 2>&1) ||
     die "lpadmin could not make the PDF printer the default: $said"
 
+  add_printer "$other_queue"
   # Added without -E it stays stopped; accepting, it keeps every job it is
-  # sent until the job is cancelled.
-  said=$(lpadmin -h "$socket" -p "$held_queue" -v cups-pdf:/ -P "$ppd" 2>&1) ||
-    die "lpadmin could not add the held printer: $said"
-  said=$(cupsaccept -h "$socket" "$held_queue" 2>&1) ||
-    die "cupsaccept could not open the held printer to jobs: $said"
+  # sent until someone starts the queue.
+  said=$(lpadmin -h "$socket" -p "$stopped_queue" -v cups-pdf:/ -P "$ppd" 2>&1) ||
+    die "lpadmin could not add the stopped printer: $said"
+  said=$(cupsaccept -h "$socket" "$stopped_queue" 2>&1) ||
+    die "cupsaccept could not open the stopped printer to jobs: $said"
+  add_printer "$holding_queue" -o job-hold-until-default=indefinite
+  add_printer "$landscape_queue" -o orientation-requested-default=4
 
   local home
   home=$(getent passwd "$(id -un)" | cut -d: -f6)
@@ -171,8 +190,11 @@ start() {
   echo "$home/PDF" >"$state/output"
   echo "$socket" >"$state/server"
   echo "$queue" >"$state/printer"
-  echo "$held_queue" >"$state/held-printer"
-  echo "cups-harness: scheduler $pid on $socket, default printer $queue, held printer $held_queue, printouts in $home/PDF"
+  echo "$other_queue" >"$state/other-printer"
+  echo "$stopped_queue" >"$state/stopped-printer"
+  echo "$holding_queue" >"$state/holding-printer"
+  echo "$landscape_queue" >"$state/landscape-printer"
+  echo "cups-harness: scheduler $pid on $socket, default printer $queue, printouts in $home/PDF"
 }
 
 # Ends the scheduler this harness started, and only it: its command line names

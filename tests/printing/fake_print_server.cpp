@@ -62,12 +62,41 @@ QByteArray Encode(ipp_t* ipp) {
 struct JobState {
     int documents = 0;
     bool cancelled = false;
+    bool released = false;
     QByteArray name;
+
+    [[nodiscard]] ipp_jstate_t State() const {
+        if (cancelled)
+            return IPP_JSTATE_CANCELED;
+        return released ? IPP_JSTATE_PENDING : IPP_JSTATE_HELD;
+    }
 };
+
+using Fault = FakePrintServer::Fault;
+
+// The default printer's state, as the fault would have it: one that prints
+// for every fault but those of its state.
+void AddPrinterState(ipp_t* answer, Fault fault) {
+    ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
+                  fault == Fault::PrinterStopped ? IPP_PSTATE_STOPPED : IPP_PSTATE_IDLE);
+    const char* reason = "none";
+    if (fault == Fault::PrinterStopped)
+        reason = "paused";
+    else if (fault == Fault::PrinterOffline)
+        reason = "offline-report";
+    else if (fault == Fault::PrinterOutOfPaper)
+        reason = "media-empty-error";
+    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons", nullptr,
+                 reason);
+    ippAddBoolean(answer, IPP_TAG_PRINTER, "printer-is-accepting-jobs",
+                  fault == Fault::PrinterRefusesJobs ? 0 : 1);
+    ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "job-hold-until-default", nullptr,
+                 fault == Fault::PrinterHoldsEveryJob ? "indefinite" : "no-hold");
+}
 
 // What a scheduler answers: the default printer for a look-up, a job number
 // for a job, the job's state when asked for it.
-QByteArray IppAnswer(int operation, int requestId, const JobState& job = {}) {
+QByteArray IppAnswer(int operation, int requestId, const JobState& job, Fault fault) {
     ipp_t* answer = ippNew();
     ippSetVersion(answer, 2, 0);
     ippSetStatusCode(answer, IPP_STATUS_OK);
@@ -76,13 +105,14 @@ QByteArray IppAnswer(int operation, int requestId, const JobState& job = {}) {
                  "utf-8");
     ippAddString(answer, IPP_TAG_OPERATION, IPP_TAG_LANGUAGE, "attributes-natural-language",
                  nullptr, "en");
-    if (operation == IPP_OP_CANCEL_JOB)
+    if (operation == IPP_OP_CANCEL_JOB || operation == IPP_OP_RELEASE_JOB)
         return Encode(answer);
     if (operation == IPP_OP_GET_JOBS) {
         if (!job.cancelled && !job.name.isNull()) {
             ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
             ippAddString(answer, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr,
                          job.name.constData());
+            ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", job.State());
             ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents",
                           job.documents);
         }
@@ -90,21 +120,19 @@ QByteArray IppAnswer(int operation, int requestId, const JobState& job = {}) {
     }
     if (operation == IPP_OP_GET_JOB_ATTRIBUTES) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
-        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state",
-                      job.cancelled ? IPP_JSTATE_CANCELED : IPP_JSTATE_PENDING);
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", job.State());
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", job.documents);
         return Encode(answer);
     }
     if (operation == IPP_OP_PRINT_JOB || operation == IPP_OP_CREATE_JOB ||
         operation == IPP_OP_SEND_DOCUMENT) {
         ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
-        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_PENDING);
+        ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", job.State());
     } else {
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, PrinterName);
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
                      "ipp://localhost/printers/FakePrinter");
-        ippAddInteger(answer, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-        ippAddBoolean(answer, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        AddPrinterState(answer, fault);
         ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr,
                      "iso_a4_210x297mm");
     }
@@ -374,7 +402,8 @@ void FakePrintServer::Run() {
     };
 
     const auto job = [this] {
-        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0, jobName_};
+        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0,
+                        jobsReleased_.load() > 0, jobName_};
     };
 
     // What the server does with a request that has come in part or in full.
@@ -425,11 +454,13 @@ void FakePrintServer::Run() {
                 ++documentsTaken_;
             if (request->operation == IPP_OP_CANCEL_JOB)
                 ++jobsCancelled_;
+            if (request->operation == IPP_OP_RELEASE_JOB && !job().cancelled)
+                ++jobsReleased_;
 
             switch (fault_) {
             case Fault::SilentAfterFirstAnswer:
                 if (!answeredOnce)
-                    connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId));
+                    connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId, job(), fault_));
                 answeredOnce = true;
                 break;
             case Fault::TricklesEverything:
@@ -463,7 +494,7 @@ void FakePrintServer::Run() {
                 return;
             case Fault::HoldsTheDocumentAnswer:
                 connection.out +=
-                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job(), fault_));
                 if (CarriesTheDocument(request->operation)) {
                     connection.notBefore = Clock::now() + HeldAnswerDelay;
                     connection.reading = false;
@@ -472,7 +503,7 @@ void FakePrintServer::Run() {
                 break;
             case Fault::ClosesRightAfterAnsweringTheDocument:
                 connection.out +=
-                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job(), fault_));
                 if (CarriesTheDocument(request->operation)) {
                     connection.closeWhenSent = true;
                     connection.reading = false;
@@ -481,7 +512,7 @@ void FakePrintServer::Run() {
                 break;
             default:
                 connection.out +=
-                    HttpAnswer(IppAnswer(request->operation, request->requestId, job()));
+                    HttpAnswer(IppAnswer(request->operation, request->requestId, job(), fault_));
                 break;
             }
         }

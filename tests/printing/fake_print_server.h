@@ -63,6 +63,14 @@ public:
         // the client cannot know the job's number; it lists the job among
         // the user's when asked.
         LosesTheJobAnswer,
+        // Answers every request at once, as a scheduler whose default
+        // printer will not print now: its queue stopped (paused), holding
+        // every job it is sent, offline, out of paper, or refusing jobs.
+        PrinterStopped,
+        PrinterHoldsEveryJob,
+        PrinterOffline,
+        PrinterOutOfPaper,
+        PrinterRefusesJobs,
     };
 
     // On `port` of the loopback address, or on one the system picks.
@@ -82,8 +90,10 @@ public:
     // Jobs created, and of those the ones that got their document whole.
     [[nodiscard]] int JobsCreated() const { return jobsCreated_; }
     [[nodiscard]] int DocumentsTaken() const { return documentsTaken_; }
-    // Jobs cancelled by their owner.
+    // Jobs cancelled by their owner, and jobs released to print: a job is
+    // created held.
     [[nodiscard]] int JobsCancelled() const { return jobsCancelled_; }
+    [[nodiscard]] int JobsReleased() const { return jobsReleased_; }
     // Whether it could listen where it was asked to.
     [[nodiscard]] bool Listening() const { return listener_ >= 0; }
 
@@ -101,6 +111,7 @@ private:
     std::atomic<int> jobsCreated_{0};
     std::atomic<int> documentsTaken_{0};
     std::atomic<int> jobsCancelled_{0};
+    std::atomic<int> jobsReleased_{0};
     QByteArray jobName_; // the job's, once created; the server's thread's own
     std::thread thread_;
 };

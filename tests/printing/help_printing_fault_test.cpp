@@ -12,9 +12,9 @@
 // The cases that run into the deadline run with a short one, so that the
 // suite does not wait eight seconds for each; one keeps the real deadline.
 
-#include "platform/cups_printer.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "tests/printing/fake_print_server.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
@@ -83,10 +83,10 @@ private:
     quint16 port_ = 0;
 };
 
-// A fake server has a job to print when it took a document whole and the
-// job was not cancelled.
+// A fake server has a job to print when it took a document whole, and the
+// job was released and not cancelled.
 bool HasTheJob(const FakePrintServer& fake) {
-    return fake.DocumentsTaken() > 0 && fake.JobsCancelled() == 0;
+    return fake.DocumentsTaken() > 0 && fake.JobsReleased() > 0 && fake.JobsCancelled() == 0;
 }
 
 struct Message {
@@ -122,6 +122,8 @@ private slots:
     void noPrinterShowsTheErrorBox();
     void misbehavingServerShowsTheErrorBox_data();
     void misbehavingServerShowsTheErrorBox();
+    void printerThatWillNotPrintNowShowsTheErrorBox_data();
+    void printerThatWillNotPrintNowShowsTheErrorBox();
     void nameServerThatNeverAnswersShowsTheErrorBox();
     void errorBoxHasOneOkButtonAndNoIcon();
 
@@ -192,8 +194,8 @@ HelpPrintingFaultTest::Outcome HelpPrintingFaultTest::Print(int topic,
         outcome.elapsedMs = clock.elapsed();
         outcome.messages.append({text, title, shownHelp->VisibleListAndButtons()});
     });
-    platform::CupsPrinter printer(deadline);
-    const HelpWindowDriver help(printer, pressOk);
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter(deadline);
+    const HelpWindowDriver help(*printer, pressOk);
     shownHelp = &help;
     if (topic >= 0)
         help.ChooseTopic(topic);
@@ -326,6 +328,30 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
     QTRY_COMPARE(fake.JobsCancelled(), cancels);
 }
 
+void HelpPrintingFaultTest::printerThatWillNotPrintNowShowsTheErrorBox_data() {
+    QTest::addColumn<FakePrintServer::Fault>("fault");
+
+    using Fault = FakePrintServer::Fault;
+    // Each would keep a job and print it hours later, once someone starts
+    // the queue, releases the job, switches the printer on or loads paper.
+    QTest::newRow("queue stopped") << Fault::PrinterStopped;
+    QTest::newRow("queue holds every job") << Fault::PrinterHoldsEveryJob;
+    QTest::newRow("printer offline") << Fault::PrinterOffline;
+    QTest::newRow("printer out of paper") << Fault::PrinterOutOfPaper;
+    QTest::newRow("queue refuses jobs") << Fault::PrinterRefusesJobs;
+}
+
+void HelpPrintingFaultTest::printerThatWillNotPrintNowShowsTheErrorBox() {
+    QFETCH(FakePrintServer::Fault, fault);
+
+    const FakePrintServer fake(fault);
+    server_.emplace("CUPS_SERVER", fake.Address());
+    PrintExpectingTheErrorBox(5, ShortDeadline, [&fake] { return HasTheJob(fake); });
+    // Told before any job was made.
+    QCOMPARE(fake.JobsBegun(), 0);
+    QCOMPARE(fake.DocumentsTaken(), 0);
+}
+
 void HelpPrintingFaultTest::answerToTheDocumentComesLate_data() {
     QTest::addColumn<FakePrintServer::Fault>("fault");
     QTest::addColumn<bool>("documentGoesOver");
@@ -360,6 +386,7 @@ void HelpPrintingFaultTest::answerToTheDocumentComesLate() {
              qPrintable(QStringLiteral("%1 ms").arg(outcome.elapsedMs)));
     QCOMPARE(fake.JobsCreated(), 1);
     QCOMPARE(fake.DocumentsTaken(), 1);
+    QCOMPARE(fake.JobsReleased(), 1);
     QCOMPARE(fake.JobsCancelled(), 0);
 }
 

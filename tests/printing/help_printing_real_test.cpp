@@ -4,8 +4,8 @@
 // comes out is rendered at 300 dpi and compared with the window drawn at that
 // density, and its text is read back.
 
-#include "platform/cups_printer.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "tests/printing/printout_image.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
@@ -55,7 +55,7 @@ std::map<int, QString> JobPrinters() {
 }
 
 // The default destination as lp itself finds it, from `lpstat -d` in the
-// current environment: "SkarvelHeldPDF", or "" when it finds none.
+// current environment: "SkarvelOtherPDF", or "" when it finds none.
 QString LpDefault() {
     QProcess lpstat;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -179,8 +179,8 @@ private:
     // Waits for the jobs that came after those in `before` to complete, and
     // returns their printouts in the order they were sent.
     QList<Printout> WaitForPrintouts(const std::map<int, ipp_jstate_t>& before, int count);
-    // The first page rendered at the printer's resolution, kept beside the
-    // test for a person to look at.
+    // The first page rendered at the printer's resolution, also kept as
+    // `keepAs` in $SKARVEL_PRINTOUT_DIR when it is set.
     QImage RenderFirstPage(const Printout& printout, const QString& keepAs);
 
     // The document of a job as the program sent it, kept by the scheduler.
@@ -191,13 +191,13 @@ private:
     QDir output_;
     QDir spool_;
     QString defaultQueue_; // the scheduler's default printer
-    QString heldQueue_;    // a printer that keeps its jobs unprinted
+    QString otherQueue_;   // a second printer
     QString log_;
     std::optional<ScopedEnvironment> server_;
     std::optional<ScopedEnvironment> home_;
     std::optional<ScopedEnvironment> serverRoot_;
     // One printer for every print, as the program has.
-    platform::CupsPrinter printer_;
+    const std::unique_ptr<platform::Printer> printer_ = platform::MakeSystemPrinter();
     // A printer fault would otherwise hold the test in a modal box.
     std::optional<RecordingMessageBox> messageBox_;
     QStringList messages_;
@@ -229,8 +229,8 @@ void HelpPrintingRealTest::initTestCase() {
     log_ = root + QStringLiteral("/log/error_log");
     spool_.setPath(root + QStringLiteral("/spool"));
     defaultQueue_ = tests::ReadStateFile(state, QStringLiteral("printer"));
-    heldQueue_ = tests::ReadStateFile(state, QStringLiteral("held-printer"));
-    QVERIFY2(!defaultQueue_.isEmpty() && !heldQueue_.isEmpty(), "the fixture named no printers");
+    otherQueue_ = tests::ReadStateFile(state, QStringLiteral("other-printer"));
+    QVERIFY2(!defaultQueue_.isEmpty() && !otherQueue_.isEmpty(), "the fixture named no printers");
     server_.emplace("CUPS_SERVER", server.toLocal8Bit());
     cupsSetServer(nullptr); // libcups reads the variable anew
 }
@@ -310,7 +310,9 @@ QImage HelpPrintingRealTest::RenderFirstPage(const Printout& printout, const QSt
     if (!render.waitForFinished(60'000) || render.exitCode() != 0)
         return {};
     QImage page(prefix + QStringLiteral(".png"));
-    page.save(QDir::current().filePath(keepAs));
+    // For a person to look at, where one asks for them.
+    if (const QString folder = qEnvironmentVariable("SKARVEL_PRINTOUT_DIR"); !folder.isEmpty())
+        page.save(QDir(folder).filePath(keepAs));
     return page;
 }
 
@@ -320,18 +322,29 @@ void HelpPrintingRealTest::printsTheWindowAsItShows_data() {
     // The pictures in the document as sent: a figure in its double-density
     // drawing, twice its size in the window (figure 3 is 226 x 181 there).
     QTest::addColumn<QList<QSize>>("pictures");
+    // The printer, by the file of the scheduler's state that names it.
+    QTest::addColumn<QString>("printer");
 
-    QTest::newRow("first opening") << QList<int>{} << 0 << QList<QSize>{};
+    const QString byDefault = QStringLiteral("printer");
+    QTest::newRow("first opening") << QList<int>{} << 0 << QList<QSize>{} << byDefault;
     QTest::newRow("overview beside figure 3")
-        << QList<int>{3, 0} << 3 << QList<QSize>{QSize(452, 362)};
+        << QList<int>{3, 0} << 3 << QList<QSize>{QSize(452, 362)} << byDefault;
+    // Unless the job says otherwise, this printer turns the page: it comes
+    // out upside down in a corner of the sheet.
+    QTest::newRow("a printer that prints in landscape")
+        << QList<int>{3} << 3 << QList<QSize>{QSize(452, 362)}
+        << QStringLiteral("landscape-printer");
 }
 
 void HelpPrintingRealTest::printsTheWindowAsItShows() {
     QFETCH(QList<int>, topics);
     QFETCH(int, figure);
     QFETCH(QList<QSize>, pictures);
+    QFETCH(QString, printer);
 
-    const HelpWindowDriver help(printer_, *messageBox_);
+    const ScopedEnvironment destination(
+        "LPDEST", tests::ReadStateFile(tests::PrivateSchedulerState(), printer).toUtf8());
+    const HelpWindowDriver help(*printer_, *messageBox_);
     for (const int topic : topics)
         help.ChooseTopic(topic);
     QCOMPARE(help.ShownFigure(), figure);
@@ -362,6 +375,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
                                .replace(QLatin1Char(' '), QLatin1Char('-'));
     const QImage page = RenderFirstPage(printouts[0], keepAs);
     QVERIFY(!page.isNull());
+    QVERIFY2(page.height() > page.width(), "the sheet came out turned");
     CheckPrintout(page, shot, figure);
 
     // The heading and the text are text in the document, not pixels. (The
@@ -374,7 +388,7 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
 }
 
 void HelpPrintingRealTest::twoPrintsGiveTwoPrintouts() {
-    const HelpWindowDriver help(printer_, *messageBox_);
+    const HelpWindowDriver help(*printer_, *messageBox_);
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
 
     const WindowShot first = WindowShot::Take(help, PrinterDotsPerInch);
@@ -406,7 +420,7 @@ void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
     const ScopedEnvironment temporary("TMPDIR",
                                       scratch_.filePath(QStringLiteral("missing")).toLocal8Bit());
     const ScopedCurrentFolder current(work);
-    const HelpWindowDriver help(printer_, *messageBox_);
+    const HelpWindowDriver help(*printer_, *messageBox_);
     help.ChooseTopic(5);
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
 
@@ -421,7 +435,7 @@ void HelpPrintingRealTest::printsWithoutATemporaryFolder() {
 void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
     // The scheduler answers, but the user's default printer is not there.
     const ScopedEnvironment destination("LPDEST", "NoSuchPrinter");
-    const HelpWindowDriver help(printer_, *messageBox_);
+    const HelpWindowDriver help(*printer_, *messageBox_);
     help.ChooseTopic(2);
     const QString pageBefore = help.Page();
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
@@ -435,7 +449,7 @@ void HelpPrintingRealTest::missingDefaultPrinterShowsTheErrorBox() {
 }
 
 void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt_data() {
-    // {held} and {default} stand for the scheduler's two printers.
+    // {other} and {default} stand for two of the scheduler's printers.
     QTest::addColumn<QByteArray>("lpdest");  // unset when null
     QTest::addColumn<QByteArray>("printer"); // unset when null
     QTest::addColumn<QByteArray>("userOptions");
@@ -447,39 +461,39 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt_data() {
     const QByteArray none = QByteArray();  // null: no such file
     QTest::newRow("nothing set: the server's default")
         << unset << unset << none << none << QStringLiteral("{default}");
-    QTest::newRow("LPDEST") << QByteArray("{held}") << unset << none << none
-                            << QStringLiteral("{held}");
-    QTest::newRow("LPDEST before PRINTER") << QByteArray("{held}") << QByteArray("{default}")
-                                           << none << none << QStringLiteral("{held}");
+    QTest::newRow("LPDEST") << QByteArray("{other}") << unset << none << none
+                            << QStringLiteral("{other}");
+    QTest::newRow("LPDEST before PRINTER") << QByteArray("{other}") << QByteArray("{default}")
+                                           << none << none << QStringLiteral("{other}");
     QTest::newRow("LPDEST with an instance")
-        << QByteArray("{held}/draft") << unset << none << none << QStringLiteral("{held}");
+        << QByteArray("{other}/draft") << unset << none << none << QStringLiteral("{other}");
     QTest::newRow("LPDEST=lp names a printer lp")
         << QByteArray("lp") << unset << none << none << QString();
     QTest::newRow("LPDEST set empty") << QByteArray("") << unset << none << none << QString();
-    QTest::newRow("PRINTER") << unset << QByteArray("{held}") << none << none
-                             << QStringLiteral("{held}");
+    QTest::newRow("PRINTER") << unset << QByteArray("{other}") << none << none
+                             << QStringLiteral("{other}");
     QTest::newRow("PRINTER=lp names no printer")
         << unset << QByteArray("lp") << none << none << QStringLiteral("{default}");
     QTest::newRow("PRINTER=lp leaves it to lpoptions")
-        << unset << QByteArray("lp") << QByteArray("Default {held}\n") << none
-        << QStringLiteral("{held}");
+        << unset << QByteArray("lp") << QByteArray("Default {other}\n") << none
+        << QStringLiteral("{other}");
     QTest::newRow("PRINTER before lpoptions")
-        << unset << QByteArray("{held}") << QByteArray("Default {default}\n") << none
-        << QStringLiteral("{held}");
+        << unset << QByteArray("{other}") << QByteArray("Default {default}\n") << none
+        << QStringLiteral("{other}");
     QTest::newRow("user's lpoptions")
-        << unset << unset << QByteArray("Dest {default} sides=one-sided\nDefault {held}\n") << none
-        << QStringLiteral("{held}");
+        << unset << unset << QByteArray("Dest {default} sides=one-sided\nDefault {other}\n") << none
+        << QStringLiteral("{other}");
     QTest::newRow("user's lpoptions, an instance, other case")
-        << unset << unset << QByteArray("default {held}/draft sides=one-sided\n") << none
-        << QStringLiteral("{held}");
+        << unset << unset << QByteArray("default {other}/draft sides=one-sided\n") << none
+        << QStringLiteral("{other}");
     QTest::newRow("system's lpoptions")
-        << unset << unset << none << QByteArray("Default {held}\n") << QStringLiteral("{held}");
+        << unset << unset << none << QByteArray("Default {other}\n") << QStringLiteral("{other}");
     QTest::newRow("user's lpoptions before the system's")
-        << unset << unset << QByteArray("Default {held}\n") << QByteArray("Default {default}\n")
-        << QStringLiteral("{held}");
+        << unset << unset << QByteArray("Default {other}\n") << QByteArray("Default {default}\n")
+        << QStringLiteral("{other}");
     QTest::newRow("user's lpoptions without a default")
         << unset << unset << QByteArray("Dest {default} sides=one-sided\n")
-        << QByteArray("Default {held}\n") << QStringLiteral("{held}");
+        << QByteArray("Default {other}\n") << QStringLiteral("{other}");
     QTest::newRow("lpoptions naming a printer the server lacks")
         << unset << unset << QByteArray("Default NoSuchPrinter\n") << none << QString();
 }
@@ -494,7 +508,7 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt() {
     const auto named = [this](QByteArray text) {
         if (text.isNull())
             return text;
-        return text.replace("{held}", heldQueue_.toUtf8())
+        return text.replace("{other}", otherQueue_.toUtf8())
             .replace("{default}", defaultQueue_.toUtf8());
     };
     const QString expectedPrinter =
@@ -521,8 +535,9 @@ void HelpPrintingRealTest::printsOnTheUsersDefaultPrinterAsLpFindsIt() {
 
     // Where the job goes is the question here, not how long the server
     // takes on a busy machine: a deadline of its own, well beyond the print's.
-    platform::CupsPrinter patientPrinter(std::chrono::seconds(60));
-    const HelpWindowDriver help(patientPrinter, *messageBox_);
+    const std::unique_ptr<platform::Printer> patientPrinter =
+        platform::MakeSystemPrinter(std::chrono::seconds(60));
+    const HelpWindowDriver help(*patientPrinter, *messageBox_);
     const std::map<int, QString> before = JobPrinters();
     QElapsedTimer clock;
     clock.start();

@@ -3,11 +3,13 @@
 // the whole document: behind a proxy that keeps its answer from the program
 // and may then close the next connections unanswered, and restarted a few
 // milliseconds after the press, at the moments where the connection may drop
-// before, during or after the document. Each press must end in a printout or
-// in the message, never both and never neither; a job the scheduler has
-// whole is a printout.
+// before, during or after the document; that freezes once it has created
+// the job and comes back after the print's deadline; and whose printer will
+// not print now. Each press must end in a printout or in the message, never
+// both and never neither; a job the scheduler has whole and will print is a
+// printout, whenever it prints.
 
-#include "platform/cups_printer.h"
+#include "platform/system.h"
 #include "tests/printing/dropping_proxy.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
@@ -19,8 +21,10 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -59,22 +63,19 @@ std::optional<bool> NewJobPrinted(const std::map<int, ipp_jstate_t>& before) {
     return std::nullopt;
 }
 
-// Whether the scheduler on this socket has completed a job not among
-// `before`: asked on a connection of its own, so from any thread.
-bool CompletedANewJob(const QByteArray& socket, const std::map<int, ipp_jstate_t>& before) {
-    http_t* http = httpConnect2(socket.constData(), ippPort(), nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 5'000, nullptr);
-    if (!http)
-        return false;
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    bool completed = false;
-    for (int i = 0; i < count; ++i)
-        completed =
-            completed || (before.count(jobs[i].id) == 0 && jobs[i].state == IPP_JSTATE_COMPLETED);
-    cupsFreeJobs(count, jobs);
-    httpClose(http);
-    return completed;
+// The jobs not among `before`, with their states.
+std::map<int, ipp_jstate_t> NewJobs(const std::map<int, ipp_jstate_t>& before) {
+    std::map<int, ipp_jstate_t> jobs = tests::Jobs();
+    for (const auto& [job, state] : before)
+        jobs.erase(job);
+    return jobs;
+}
+
+// Whether a job in this state is printing, has printed, or will print
+// without anyone's doing.
+bool Prints(ipp_jstate_t state) {
+    return state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING ||
+           state == IPP_JSTATE_COMPLETED;
 }
 
 void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
@@ -97,6 +98,9 @@ private slots:
     void answerToTheDocumentLost();
     void schedulerRestartedDuringThePrint_data();
     void schedulerRestartedDuringThePrint();
+    void schedulerFrozenOnceTheJobIsCreated();
+    void printerThatWillNotPrintNow_data();
+    void printerThatWillNotPrintNow();
 
 private:
     struct Outcome {
@@ -145,8 +149,8 @@ HelpPrintingSchedulerFaultTest::Outcome
 HelpPrintingSchedulerFaultTest::Print(const std::map<int, ipp_jstate_t>& before,
                                       const std::function<void()>& duringThePrint) {
     Outcome outcome;
-    platform::CupsPrinter printer;
-    const HelpWindowDriver help(printer, *messageBox_);
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+    const HelpWindowDriver help(*printer, *messageBox_);
     help.ChooseTopic(3);
 
     QElapsedTimer clock;
@@ -184,9 +188,9 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost_data() {
 void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
     QFETCH(int, connectionsClosed);
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
-    // The connection drops once the scheduler has printed the document.
-    const DroppingProxy proxy(
-        socket_, [this, &before] { return CompletedANewJob(socket_, before); }, connectionsClosed);
+    // The connection drops as the scheduler answers the document, which it
+    // has whole: the job, held until the print releases it, must print.
+    const DroppingProxy proxy(socket_, [] { return true; }, connectionsClosed);
     server_.emplace("CUPS_SERVER", proxy.Address());
     cupsSetServer(nullptr);
 
@@ -195,7 +199,8 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
         return;
     QCOMPARE(proxy.AnswersDropped(), 1);
     QCOMPARE(proxy.ConnectionsClosed(), connectionsClosed);
-    // The scheduler printed it: the user is not told otherwise.
+    // The scheduler had it whole: it prints, and the user is not told
+    // otherwise.
     QVERIFY(outcome.printout);
     QCOMPARE(messages_, QStringList());
 }
@@ -239,6 +244,123 @@ void HelpPrintingSchedulerFaultTest::schedulerRestartedDuringThePrint() {
     QVERIFY2(outcome.printout != outcome.message, outcome.printout
                                                       ? "printed, and the message said it had not"
                                                       : "neither printed nor said so");
+}
+
+void HelpPrintingSchedulerFaultTest::schedulerFrozenOnceTheJobIsCreated() {
+    // A scheduler that stops answering once it has created the job, as one
+    // on a machine that is suspended or swapping, and comes back after the
+    // print has given up and said so: what it was sent before it froze, it
+    // handles then.
+    constexpr auto BackAfter = std::chrono::milliseconds(11'000);
+    // How long the test watches the scheduler, once back, for the job to print.
+    constexpr int WatchMs = 5'000;
+    bool pidRead = false;
+    const pid_t scheduler = static_cast<pid_t>(
+        tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("pid"))
+            .toInt(&pidRead));
+    QVERIFY(pidRead);
+    QFile accessLog(tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("root")) +
+                    QStringLiteral("/log/access_log"));
+    QVERIFY(accessLog.open(QIODevice::ReadOnly));
+    accessLog.seek(accessLog.size());
+
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+    const HelpWindowDriver help(*printer, *messageBox_);
+    help.ChooseTopic(6);
+    std::atomic<bool> frozen = false;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread meanwhile([&] {
+        // The log says what each request was once the scheduler has done it.
+        QByteArray logged;
+        while (clock.elapsed() < platform::PrintDeadline.count()) {
+            logged += accessLog.readAll();
+            if (logged.contains("Create-Job")) {
+                frozen = ::kill(scheduler, SIGSTOP) == 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!frozen)
+            return;
+        std::this_thread::sleep_for(BackAfter - std::chrono::milliseconds(clock.elapsed()));
+        ::kill(scheduler, SIGCONT);
+    });
+    help.Print();
+    const qint64 elapsedMs = clock.elapsed();
+    meanwhile.join();
+    QVERIFY2(frozen, "the scheduler was not seen to create the job");
+
+    // Back, the scheduler handles what came while it was frozen: the press's
+    // job must not print now.
+    bool printed = false;
+    QElapsedTimer watch;
+    watch.start();
+    while (!printed && watch.elapsed() < WatchMs) {
+        for (const auto& [job, state] : NewJobs(before))
+            printed = printed || Prints(state);
+        QTest::qWait(50);
+    }
+    const bool message = !messages_.isEmpty();
+    ReportOutcome(printed, message, elapsedMs);
+    QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+    QVERIFY2(message, "no message for a print the scheduler did not take in time");
+    QVERIFY2(!printed, "printed after the message said it had not");
+
+    // The next press prints, and leaves nothing of the first on the server.
+    messages_.clear();
+    const std::map<int, ipp_jstate_t> first = NewJobs(before);
+    const std::map<int, ipp_jstate_t> beforeSecond = tests::Jobs();
+    help.Print();
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(NewJobPrinted(beforeSecond), std::optional<bool>(true));
+    const std::map<int, ipp_jstate_t> now = tests::Jobs();
+    for (const auto& [job, state] : first) {
+        const auto found = now.find(job);
+        QVERIFY2(found == now.end() || found->second == IPP_JSTATE_CANCELED,
+                 qPrintable(QStringLiteral("job %1 of the first press is in state %2")
+                                .arg(job)
+                                .arg(found->second)));
+    }
+}
+
+void HelpPrintingSchedulerFaultTest::printerThatWillNotPrintNow_data() {
+    QTest::addColumn<QString>("printer"); // the file of the scheduler's state that names it
+    // A job sent there would wait on the server and print whenever someone
+    // starts the queue or releases the job, hours after the press.
+    QTest::newRow("queue stopped") << QStringLiteral("stopped-printer");
+    QTest::newRow("queue holds every job") << QStringLiteral("holding-printer");
+}
+
+void HelpPrintingSchedulerFaultTest::printerThatWillNotPrintNow() {
+    QFETCH(QString, printer);
+    const ScopedEnvironment destination(
+        "LPDEST", tests::ReadStateFile(tests::PrivateSchedulerState(), printer).toUtf8());
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
+    const std::unique_ptr<platform::Printer> systemPrinter = platform::MakeSystemPrinter();
+    const HelpWindowDriver help(*systemPrinter, *messageBox_);
+    help.ChooseTopic(2);
+
+    QElapsedTimer clock;
+    clock.start();
+    help.Print();
+    const qint64 elapsedMs = clock.elapsed();
+
+    const std::map<int, ipp_jstate_t> left = NewJobs(before);
+    QStringList waiting;
+    for (const auto& [job, state] : left) {
+        if (state < IPP_JSTATE_CANCELED)
+            waiting << QString::number(job);
+        // Whatever the outcome, nothing of the press stays for later tests.
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 1);
+    }
+    ReportOutcome(!waiting.isEmpty(), !messages_.isEmpty(), elapsedMs);
+    QCOMPARE(messages_, QStringList{PrinterFaultTitle + QStringLiteral(": ") + PrinterFaultText});
+    QVERIFY2(waiting.isEmpty(), qPrintable(QStringLiteral("jobs left to print later: ") +
+                                           waiting.join(QLatin1Char(' '))));
+    QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+    QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
 }
 
 SKARVEL_WINDOW_TEST_MAIN(HelpPrintingSchedulerFaultTest)

@@ -3,8 +3,8 @@
 // whose helper was removed. Every print is then a printer fault, which
 // the user is told about, and the window comes back as it was.
 
-#include "platform/cups_printer.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
 #include "tests/support/qt_test_main.h"
@@ -24,16 +24,16 @@ private slots:
 void MissingPrinterSupportTest::everyStepIsAPrinterFault() {
     // Where the helper was looked for is told to the log.
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^printer support not loaded: ")));
-    platform::CupsPrinter printer;
+                         QRegularExpression(QStringLiteral("^print helper missing: ")));
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
     QWidget window;
-    QCOMPARE(printer.PrintEmptyLine(), platform::PrinterFault);
-    QCOMPARE(printer.SetFontName(QStringLiteral("arial")), platform::PrinterFault);
-    QCOMPARE(printer.SetFontSize(12), platform::PrinterFault);
-    QCOMPARE(printer.SetFontBold(false), platform::PrinterFault);
-    QCOMPARE(printer.PrintWindowImage(window), platform::PrinterFault);
-    QCOMPARE(printer.EndDocument(), platform::PrinterFault);
-    printer.AbortDocument();
+    QCOMPARE(printer->PrintEmptyLine(), platform::PrinterFault);
+    QCOMPARE(printer->SetFontName(QStringLiteral("arial")), platform::PrinterFault);
+    QCOMPARE(printer->SetFontSize(12), platform::PrinterFault);
+    QCOMPARE(printer->SetFontBold(false), platform::PrinterFault);
+    QCOMPARE(printer->PrintWindowImage(window), platform::PrinterFault);
+    QCOMPARE(printer->EndDocument(), platform::PrinterFault);
+    printer->AbortDocument();
 }
 
 void MissingPrinterSupportTest::printShowsThePrinterErrorBox() {
@@ -42,9 +42,9 @@ void MissingPrinterSupportTest::printShowsThePrinterErrorBox() {
         messages << title + QStringLiteral(": ") + text;
     });
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^printer support not loaded: ")));
-    platform::CupsPrinter printer;
-    const HelpWindowDriver help(printer, pressOk);
+                         QRegularExpression(QStringLiteral("^print helper missing: ")));
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+    const HelpWindowDriver help(*printer, pressOk);
     help.ChooseTopic(3);
     const QString pageBefore = help.Page();
 

@@ -6,7 +6,7 @@
 // run and SKARVEL_STORM_STEPS makes it longer or shorter.
 
 #include "calc/backlash.h"
-#include "platform/cups_printer.h"
+#include "platform/system.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "tests/storm/chosen_printer.h"
@@ -119,8 +119,8 @@ void EventStormTest::windowsFollowEveryUserAction() {
 
     // The real message box, which the answerer below answers as a user
     // would, and the real printer now and then.
-    platform::CupsPrinter realPrinter;
-    ChosenPrinter printer(realPrinter);
+    const std::unique_ptr<platform::Printer> realPrinter = platform::MakeSystemPrinter();
+    ChosenPrinter printer(*realPrinter);
     platform::ModalMessageBox messageBox;
     RunningProgram program(printer, messageBox);
     ui::ProgramWindows& windows = program.Windows();
@@ -131,7 +131,7 @@ void EventStormTest::windowsFollowEveryUserAction() {
     ExpectedState expected;
     MessageBoxAnswerer answerer(
         answers, [&windows](const QMessageBox& box) { return InspectMessageBox(windows, box); });
-    StormUser user(windows, printer, realPrinter, expected, random, answerer);
+    StormUser user(windows, printer, *realPrinter, expected, random, answerer);
 
     std::deque<QString> history;
     for (int step = 1; step <= steps; ++step) {

@@ -1,5 +1,6 @@
 #include "tests/storm/expected_state.h"
 
+#include "help/topics.h"
 #include "tests/support/find_control.h"
 #include "tests/support/help_pages.h"
 #include "tests/support/window_checks.h"
@@ -13,9 +14,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Image1 to Image7.
-constexpr int FigureCount = 7;
 
 QString FromUtf8(std::string_view text) {
     QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -126,7 +124,7 @@ QString CheckHelp(QWidget* window, const ExpectedState& expected) {
         return fault;
 
     int figuresShown = 0;
-    for (int n = 1; n <= FigureCount; ++n) {
+    for (int n = 1; n <= help::FigureCount; ++n) {
         const QByteArray name = "Image" + QByteArray::number(n);
         const bool shown = !Find<QLabel>(*window, name.constData())->isHidden();
         figuresShown += shown ? 1 : 0;

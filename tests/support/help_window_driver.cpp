@@ -1,5 +1,7 @@
 #include "tests/support/help_window_driver.h"
 
+#include "help/figures.h"
+
 #include "tests/support/find_control.h"
 #include "ui/help_window.h"
 
@@ -60,9 +62,9 @@ QString HelpWindowDriver::Page() const {
         return qobject_cast<QLabel*>(&Control(QString::fromLatin1(name)))->text();
     };
     QStringList figures;
-    for (int figure = 1; figure <= 7; ++figure) {
-        if (Control(QStringLiteral("Image%1").arg(figure)).isVisible())
-            figures << QString::number(figure);
+    for (const help::Figure& figure : help::FigureCatalogue()) {
+        if (Control(QStringLiteral("Image%1").arg(figure.Number)).isVisible())
+            figures << QString::number(figure.Number);
     }
     const QListWidget& list = List();
     return QStringLiteral("title \"%1\" / text \"%2\" / figures [%3] / selected row %4")
@@ -71,9 +73,9 @@ QString HelpWindowDriver::Page() const {
 }
 
 int HelpWindowDriver::ShownFigure() const {
-    for (int figure = 1; figure <= 7; ++figure) {
-        if (Control(QStringLiteral("Image%1").arg(figure)).isVisible())
-            return figure;
+    for (const help::Figure& figure : help::FigureCatalogue()) {
+        if (Control(QStringLiteral("Image%1").arg(figure.Number)).isVisible())
+            return figure.Number;
     }
     return 0;
 }

@@ -4,10 +4,9 @@
 // one, pointed at the private scheduler of the printing tests.
 
 #include "calc/backlash.h"
-#include "platform/cups_printer.h"
+#include "platform/system.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
-#include "platform/window_system.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
@@ -90,7 +89,7 @@ private:
     }
 
     calc::BacklashCalculation calculation_;
-    std::optional<platform::CupsPrinter> printer_;
+    std::unique_ptr<platform::Printer> printer_;
     RecordingMessageBox messageBox_;
     CountingProgram program_;
     std::optional<ui::ProgramWindows> windows_;
@@ -99,7 +98,7 @@ private:
 void WaylandSessionTest::initTestCase() {
     QVERIFY2(qEnvironmentVariableIsEmpty("DISPLAY"), "an X server is at hand");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
-    printer_.emplace();
+    printer_ = platform::MakeSystemPrinter();
     windows_.emplace(calculation_, ui::Adapters{*printer_, messageBox_, program_});
 }
 
@@ -215,7 +214,7 @@ void WaylandSessionTest::theMessageBoxShowsItsWholeTitle() {
 }
 
 int main(int argc, char* argv[]) {
-    platform::PreferX11OverWayland();
+    platform::ChooseWindowSystem();
     WaylandSessionTest test;
     return RunWindowTest(argc, argv, test);
 }

@@ -1,8 +1,8 @@
-#include "platform/window_system.h"
+#include "platform/system.h"
 
 namespace platform {
 
-void PreferX11OverWayland() {
+void ChooseWindowSystem() {
     // Windows has one window system: there is nothing to choose.
 }
 

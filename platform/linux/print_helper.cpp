@@ -1,0 +1,576 @@
+// skarvel-print: hands one page, a PDF, to the user's default CUPS printer for
+// the program, with libcups's own requests (platform/print_protocol.h). The
+// program starts it at a print's first step and ends it at the print's
+// deadline, whatever it is waiting for then.
+//
+// A press ends in a printout or in the message, and what the message says is
+// true for good:
+// - A printer that will not print now (its queue stopped or paused, offline,
+//   in error, not accepting jobs, or holding every job) is a fault before
+//   any job is made.
+// - The job is created held and released only once the server has the whole
+//   document, and only while there is time left to hear that it has been:
+//   a job that a print gave up on never prints, however late the server
+//   comes back to it. Such a job is cancelled when the print can, or by the
+//   next print on the same printer.
+// - The job asks for the page upright, whatever the printer would turn it to.
+//
+//   skarvel-print DEADLINE_MS
+
+#include "platform/print_protocol.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace protocol = platform::print_protocol;
+
+// How long one wait of libcups lasts before it asks whether to go on.
+constexpr double WaitSliceSeconds = 0.1;
+// Of the time the program gives, the last quarter is kept for asking the
+// server about a job whose answer did not come, on a new connection.
+constexpr int AskShareQuarters = 1;
+// A job is released no later than an eighth of the time before the helper's
+// end, so that the server's answer to it has time to come.
+constexpr int ReleaseShareEighths = 1;
+// The document goes over in pieces of this size.
+constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
+// Between tries to reach a server that is starting again.
+constexpr auto RetryGap = std::chrono::milliseconds(50);
+
+// Why a printer would not print a job now, by printer-state-reasons: any
+// reason of severity "error", and these whatever their severity.
+constexpr std::array<std::string_view, 5> NotPrintingReasons = {
+    "offline", "paused", "shutdown", "stopped", "moving-to-paused"};
+
+// The job's name when the program sends none.
+constexpr const char* UntitledJob = "Skarvel Calculator";
+
+// A server that asks for a password gets none: libcups would otherwise ask
+// on the terminal the program was started from, and wait there.
+const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
+                       const char* /*resource*/, void* /*data*/) {
+    return nullptr;
+}
+
+void Report(const std::string& line) {
+    std::cout << line << '\n' << std::flush;
+}
+
+int MillisecondsLeft(Clock::time_point limit) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+// Asked by libcups whenever one of its waits passes with nothing received.
+int WithinLimit(http_t* /*http*/, void* limit) {
+    return Clock::now() < *static_cast<const Clock::time_point*>(limit) ? 1 : 0;
+}
+
+struct Connection {
+    http_t* http = nullptr;
+    Clock::time_point limit; // where its waits end
+    Connection() = default;
+    ~Connection() { Close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    void Close() {
+        if (http)
+            httpClose(http);
+        http = nullptr;
+    }
+};
+
+// A connection to the server the standard client settings name (CUPS_SERVER,
+// client.conf, or the local scheduler). With `retry`, tried again until
+// `limit` while the server cannot be reached, as while it starts again.
+bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
+    connection.limit = limit;
+    for (;;) {
+        connection.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                       cupsEncryption(), 1, MillisecondsLeft(limit), nullptr);
+        if (connection.http) {
+            httpSetTimeout(connection.http, WaitSliceSeconds, &WithinLimit, &connection.limit);
+            return true;
+        }
+        if (!retry || Clock::now() + RetryGap >= limit)
+            return false;
+        std::this_thread::sleep_for(RetryGap);
+    }
+}
+
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
+
+bool Succeeded(const Ipp& answer) {
+    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+bool HasKeyword(ipp_t* ipp, const char* name, std::string_view keyword) {
+    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_KEYWORD);
+    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
+        if (const char* value = ippGetString(attribute, i, nullptr); value && value == keyword)
+            return true;
+    }
+    return false;
+}
+
+struct Paper {
+    int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
+};
+
+int Length(ipp_t* collection, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    return attribute ? ippGetInteger(attribute, 0) : 0;
+}
+
+Paper DefaultPaper(ipp_t* attributes) {
+    if (ipp_attribute_t* media =
+            ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+        ipp_t* collection = ippGetCollection(media, 0);
+        if (ipp_attribute_t* size =
+                ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)) {
+            ipp_t* dimensions = ippGetCollection(size, 0);
+            const Paper paper{Length(dimensions, "x-dimension"),
+                              Length(dimensions, "y-dimension"),
+                              Length(collection, "media-left-margin"),
+                              Length(collection, "media-top-margin"),
+                              Length(collection, "media-right-margin"),
+                              Length(collection, "media-bottom-margin")};
+            if (paper.width > 0 && paper.height > 0)
+                return paper;
+        }
+    }
+    if (ipp_attribute_t* media = ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
+        if (const pwg_media_t* pwg = pwgMediaForPWG(ippGetString(media, 0, nullptr)))
+            return Paper{pwg->width, pwg->length};
+    }
+    return {};
+}
+
+bool NotPrintingReason(std::string_view reason) {
+    constexpr std::string_view Error = "-error";
+    if (reason.size() > Error.size() && reason.substr(reason.size() - Error.size()) == Error)
+        return true;
+    for (const std::string_view suffix : {"-report", "-warning"}) {
+        if (reason.size() > suffix.size() && reason.substr(reason.size() - suffix.size()) == suffix)
+            reason.remove_suffix(suffix.size());
+    }
+    return std::find(NotPrintingReasons.begin(), NotPrintingReasons.end(), reason) !=
+           NotPrintingReasons.end();
+}
+
+// Whether the printer would print a job sent now, and not keep it: a job
+// that waits in a stopped queue, or in one that holds every job, would print
+// whenever someone starts or releases it, long after the message.
+bool WillPrintNow(ipp_t* attributes) {
+    if (ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
+        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
+        return false;
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        accepting && !ippGetBoolean(accepting, 0))
+        return false;
+    if (ipp_attribute_t* hold = ippFindAttribute(attributes, "job-hold-until-default", IPP_TAG_ZERO)) {
+        const char* until = ippGetString(hold, 0, nullptr);
+        if (until && std::string_view(until) != "no-hold")
+            return false;
+    }
+    ipp_attribute_t* reasons = ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
+        if (const char* reason = ippGetString(reasons, i, nullptr);
+            reason && NotPrintingReason(reason))
+            return false;
+    }
+    return true;
+}
+
+struct Printer {
+    std::string name;
+    std::string uri;
+    Paper paper;
+    bool willPrintNow = false;
+};
+
+// The user's default printer as lp finds it (LPDEST, PRINTER, lpoptions, or
+// else the server's), confirmed by the server, with its paper and whether it
+// will print now.
+std::optional<Printer> DefaultPrinter(http_t* http) {
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (!dest)
+        return std::nullopt;
+    Printer printer;
+    printer.name = dest->name;
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    printer.uri = uri ? uri : "";
+    cupsFreeDests(1, dest);
+    if (printer.uri.empty())
+        return std::nullopt;
+
+    static const char* const wanted[] = {
+        "media-col-default",         "media-default",         "printer-state",
+        "printer-state-reasons",     "printer-is-accepting-jobs", "job-hold-until-default"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printer.uri.c_str());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const Ipp answer(cupsDoRequest(http, request, "/"));
+    if (!Succeeded(answer))
+        return std::nullopt;
+    printer.paper = DefaultPaper(answer.get());
+    printer.willPrintNow = WillPrintNow(answer.get());
+    return printer;
+}
+
+// A request of the user's about a job or jobs, on this printer or, without
+// one, on every printer of the server.
+ipp_t* UserRequest(ipp_op_t operation, const std::string& printerUri) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
+ipp_t* JobRequest(ipp_op_t operation, const Printer& printer, int job) {
+    ipp_t* request = UserRequest(operation, printer.uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    return request;
+}
+
+// cupsCreateJob's request, to the printer the server has already named (it
+// would ask the server about the printer again), for a job that waits until
+// it is released, with its page upright. The job's number; 0 when the server
+// refused, or -1 when its answer did not come. A server that takes the job
+// but says that its printer stopped since has it cancelled.
+int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
+    ipp_t* request = UserRequest(IPP_OP_CREATE_JOB, printer.uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
+                  IPP_ORIENT_PORTRAIT);
+    const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
+    if (!answer)
+        return -1;
+    ipp_attribute_t* job = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+    if (!Succeeded(answer) || !job)
+        return 0;
+    const int id = ippGetInteger(job, 0);
+    if (HasKeyword(answer.get(), "job-state-reasons", "printer-stopped")) {
+        const Ipp cancelled(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, id), "/jobs/"));
+        return 0;
+    }
+    return id;
+}
+
+// Unanswered: the request went, or may have gone, and no answer came back.
+// Unknown: the server answered, without saying whether the job prints.
+enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered };
+
+// What the server says of the job now: Held when it waits, whole, to be
+// released; Empty when it still waits for its document.
+Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
+    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
+    if (!answer)
+        return Outcome::Unanswered;
+    if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return Outcome::Failed; // the server no longer has it
+    ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
+    if (!Succeeded(answer) || !state)
+        return Outcome::Unknown;
+    ipp_attribute_t* documents =
+        ippFindAttribute(answer.get(), "number-of-documents", IPP_TAG_INTEGER);
+    const bool whole = documents && ippGetInteger(documents, 0) > 0;
+    switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return Outcome::Failed;
+    case IPP_JSTATE_HELD:
+        return whole ? Outcome::Held : Outcome::Empty;
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_PROCESSING:
+        // Waiting in, or printing from, a queue that has stopped since: it
+        // would print whenever someone starts the queue again.
+        if (HasKeyword(answer.get(), "job-state-reasons", "printer-stopped"))
+            return Outcome::Held;
+        return whole ? Outcome::Printed : Outcome::Empty;
+    case IPP_JSTATE_STOPPED:
+    case IPP_JSTATE_COMPLETED:
+        return Outcome::Printed;
+    }
+    return Outcome::Unknown;
+}
+
+// A job that will not print goes. A server that refuses because the job is
+// done has printed it.
+Outcome CancelJob(http_t* http, const Printer& printer, int job) {
+    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
+    if (!answer)
+        return Outcome::Unanswered;
+    const ipp_status_t status = ippGetStatusCode(answer.get());
+    if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
+        return Outcome::Failed;
+    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE)
+        return AskAboutJob(http, printer, job) == Outcome::Failed ? Outcome::Failed
+                                                                  : Outcome::Printed;
+    return Outcome::Unknown;
+}
+
+// Lets the held job print; what the server then says of it.
+Outcome ReleaseJob(http_t* http, const Printer& printer, int job) {
+    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job), "/jobs/"));
+    if (!answer)
+        return Outcome::Unanswered;
+    if (!Succeeded(answer))
+        return AskAboutJob(http, printer, job);
+    const Outcome now = AskAboutJob(http, printer, job);
+    // Released, it prints, unless the server says otherwise.
+    return now == Outcome::Unanswered || now == Outcome::Unknown ? Outcome::Printed : now;
+}
+
+// A job of the user's, of a page's title, that waits on the server: held, or
+// pending without a document.
+struct WaitingJob {
+    int id = 0;
+    bool empty = false;
+    int ageSeconds = 0;
+};
+
+std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
+    ipp_t* request = UserRequest(IPP_OP_GET_JOBS, "ipp://localhost/");
+    ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                 "not-completed");
+    static const char* const wanted[] = {"job-id",           "job-name",
+                                         "job-state",        "number-of-documents",
+                                         "time-at-creation", "job-printer-up-time"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const Ipp answer(cupsDoRequest(http, request, "/"));
+    std::vector<WaitingJob> waiting;
+    if (!Succeeded(answer))
+        return waiting;
+    struct Job {
+        int id = 0, state = 0, documents = -1, created = 0, now = 0;
+        std::string name;
+    } job;
+    const auto endOfJob = [&] {
+        const bool empty = job.documents == 0;
+        if (job.id > 0 && job.name == title &&
+            (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && empty)))
+            waiting.push_back({job.id, empty, job.now - job.created});
+        job = Job{};
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
+         attribute = ippNextAttribute(answer.get())) {
+        const char* attributeName = ippGetName(attribute);
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB || !attributeName) {
+            endOfJob();
+            continue;
+        }
+        const std::string_view named(attributeName);
+        if (named == "job-id")
+            job.id = ippGetInteger(attribute, 0);
+        else if (named == "job-state")
+            job.state = ippGetInteger(attribute, 0);
+        else if (named == "number-of-documents")
+            job.documents = ippGetInteger(attribute, 0);
+        else if (named == "time-at-creation")
+            job.created = ippGetInteger(attribute, 0);
+        else if (named == "job-printer-up-time")
+            job.now = ippGetInteger(attribute, 0);
+        else if (named == "job-name")
+            job.name = ippGetString(attribute, 0, nullptr);
+    }
+    endOfJob();
+    return waiting;
+}
+
+// The jobs of this title that earlier prints left waiting on the server go:
+// they would otherwise wait there for good. One that has waited no longer
+// than a print lasts may be another print's of the same page, going on now.
+void CancelLeftJobs(http_t* http, const Printer& printer, const std::string& title,
+                    int printLastsSeconds) {
+    for (const WaitingJob& job : WaitingJobs(http, title)) {
+        if (job.ageSeconds > printLastsSeconds)
+            static_cast<void>(CancelJob(http, printer, job.id));
+    }
+}
+
+// A job created by a request whose answer was lost has no document and
+// would wait on the server for one: the user's empty jobs of this title go.
+// Another print of this title by the same user, at the same moment, could
+// only be another empty one.
+void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::time_point limit) {
+    Connection connection;
+    if (!Connect(connection, limit, true))
+        return;
+    for (const WaitingJob& job : WaitingJobs(connection.http, title)) {
+        if (job.empty)
+            static_cast<void>(CancelJob(connection.http, printer, job.id));
+    }
+}
+
+// What becomes of a job whose document's answer did not come, or came as a
+// refusal, or whose release's answer did not: asked on a new connection,
+// since the one the document went over may have died in the middle of a
+// request. A server that is stopping can still take a connection and then
+// close it unanswered, and the one that starts after it may have the whole
+// document: so the server is asked again until it answers. A job held whole
+// is released while there is time to hear the answer, and cancelled after;
+// a job still waiting for its document is cancelled. Unknown when `end`
+// passes first.
+Outcome SettleJob(const Printer& printer, int job, Clock::time_point releaseBy,
+                  Clock::time_point end) {
+    for (;;) {
+        Connection connection;
+        if (!Connect(connection, end, true))
+            return Outcome::Unknown;
+        Outcome said = AskAboutJob(connection.http, printer, job);
+        if (said == Outcome::Held && Clock::now() < releaseBy)
+            said = ReleaseJob(connection.http, printer, job);
+        if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
+            said = CancelJob(connection.http, printer, job);
+        if (said == Outcome::Printed || said == Outcome::Failed)
+            return said;
+        if (Clock::now() + RetryGap >= end)
+            return Outcome::Unknown;
+        std::this_thread::sleep_for(RetryGap);
+    }
+}
+
+// The page as it came on the standard input, after the header lines and an
+// empty line; the title from the header.
+bool ReadPage(std::string& title, std::string& page) {
+    std::string line;
+    while (std::getline(std::cin, line) && !line.empty()) {
+        const std::string_view titleWord = protocol::Title;
+        if (line.size() > titleWord.size() && line.compare(0, titleWord.size(), titleWord) == 0 &&
+            line[titleWord.size()] == ' ')
+            title = line.substr(titleWord.size() + 1);
+    }
+    if (!std::cin)
+        return false;
+    if (title.empty())
+        title = UntitledJob;
+    page.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !page.empty();
+}
+
+// Hands the page over as the job's one document; the server's answer to it,
+// or nothing when none came.
+Ipp SendDocument(http_t* http, const Printer& printer, int job, const std::string& title,
+                 const std::string& page) {
+    if (cupsStartDocument(http, printer.name.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        return nullptr;
+    for (std::size_t sent = 0; sent < page.size(); sent += DocumentPiece) {
+        const std::size_t piece = std::min(DocumentPiece, page.size() - sent);
+        if (cupsWriteRequestData(http, page.data() + sent, piece) != HTTP_STATUS_CONTINUE)
+            return nullptr;
+    }
+    // cupsFinishDocument's own steps, keeping the answer: a refusal from the
+    // server is then told apart from an answer that never came.
+    return Ipp(cupsGetResponse(http, ("/printers/" + printer.name).c_str()));
+}
+
+void ReportPrinter(const Paper& paper) {
+    Report(std::string(protocol::PrinterFound) + ' ' + std::to_string(paper.width) + ' ' +
+           std::to_string(paper.height) + ' ' + std::to_string(paper.left) + ' ' +
+           std::to_string(paper.top) + ' ' + std::to_string(paper.right) + ' ' +
+           std::to_string(paper.bottom) + " 0");
+}
+
+int Ended(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Printed:
+        Report(protocol::Printed);
+        return 0;
+    case Outcome::Failed:
+        Report(protocol::Failed);
+        return 1;
+    default:
+        // The server did not say: the program's deadline tells the user.
+        return 1;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2)
+        return 2;
+    const Clock::time_point start = Clock::now();
+    const std::chrono::milliseconds given(std::atoi(argv[1]));
+    const Clock::time_point end =
+        start + given - std::chrono::milliseconds(protocol::ReportMarginMs);
+    const Clock::time_point talkEnd = end - (end - start) * AskShareQuarters / 4;
+    const Clock::time_point releaseBy = end - (end - start) * ReleaseShareEighths / 8;
+    cupsSetPasswordCB2(&NoPassword, nullptr);
+
+    Connection connection;
+    if (!Connect(connection, talkEnd, false))
+        return 1;
+    const std::optional<Printer> printer = DefaultPrinter(connection.http);
+    if (!printer || !printer->willPrintNow) {
+        Report(protocol::Failed);
+        return 1;
+    }
+    ReportPrinter(printer->paper);
+
+    std::string title;
+    std::string page;
+    if (!ReadPage(title, page))
+        return 1;
+
+    CancelLeftJobs(connection.http, *printer, title,
+                   static_cast<int>(std::chrono::ceil<std::chrono::seconds>(given).count()));
+
+    // The job first, held and with nothing to print: its answer carries the
+    // job's number, by which the server can be asked about it whatever
+    // happens to the document.
+    const int job = CreateJob(connection.http, *printer, title);
+    if (job <= 0) {
+        // Nothing is printed either way; a job may stand empty.
+        if (job < 0) {
+            connection.Close();
+            CancelEmptyJobs(*printer, title, end);
+        }
+        Report(protocol::Failed);
+        return 1;
+    }
+
+    const Ipp answer = SendDocument(connection.http, *printer, job, title, page);
+    if (Succeeded(answer) && Clock::now() < releaseBy) {
+        connection.limit = end;
+        const Outcome released = ReleaseJob(connection.http, *printer, job);
+        if (released == Outcome::Printed || released == Outcome::Failed)
+            return Ended(released);
+    }
+    // No answer, a refusal, no time left to release it, or a release that
+    // went unanswered: what the server says of the job decides.
+    connection.Close();
+    return Ended(SettleJob(*printer, job, releaseBy, end));
+}
