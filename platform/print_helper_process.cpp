@@ -146,8 +146,7 @@ std::optional<PrinterPage> PrintHelperProcess::WaitForPrinter() {
     return page_;
 }
 
-PrintEnd PrintHelperProcess::Submit(const QString& title, quintptr owner,
-                                    const QByteArray& page) {
+PrintEnd PrintHelperProcess::Submit(const QString& title, quintptr owner, const QByteArray& page) {
     if (process_->state() == QProcess::NotRunning || Settled())
         return end_.value_or(PrintEnd::Failed);
     // A line of the protocol cannot hold a line break.

@@ -15,7 +15,7 @@ packages=(
   nsis
   # running the Windows program and its tests: Wine, a private X server to
   # show its windows on, driving them and reading what they show
-  wine wine64 xvfb xauth xdotool imagemagick tesseract-ocr tesseract-ocr-eng
+  wine wine64 xvfb xauth xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
   # the faces a new Wine prefix lacks, with Arial's metrics
   fonts-liberation2
   # the private scheduler with a PDF printer that Wine's spooler prints to

@@ -12,11 +12,11 @@
 // opened with Alt+H and the item chosen by its key, as a user's keyboard does.
 
 #include "calc/backlash.h"
-#include "platform/system.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
+#include "platform/system.h"
 #include "ui/program_windows.h"
 
 #include <QAbstractButton>

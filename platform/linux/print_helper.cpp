@@ -54,8 +54,8 @@ constexpr auto RetryGap = std::chrono::milliseconds(50);
 
 // Why a printer would not print a job now, by printer-state-reasons: any
 // reason of severity "error", and these whatever their severity.
-constexpr std::array<std::string_view, 5> NotPrintingReasons = {
-    "offline", "paused", "shutdown", "stopped", "moving-to-paused"};
+constexpr std::array<std::string_view, 5> NotPrintingReasons = {"offline", "paused", "shutdown",
+                                                                "stopped", "moving-to-paused"};
 
 // The job's name when the program sends none.
 constexpr const char* UntitledJob = "Skarvel Calculator";
@@ -187,12 +187,14 @@ bool WillPrintNow(ipp_t* attributes) {
             ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
         accepting && !ippGetBoolean(accepting, 0))
         return false;
-    if (ipp_attribute_t* hold = ippFindAttribute(attributes, "job-hold-until-default", IPP_TAG_ZERO)) {
+    if (ipp_attribute_t* hold =
+            ippFindAttribute(attributes, "job-hold-until-default", IPP_TAG_ZERO)) {
         const char* until = ippGetString(hold, 0, nullptr);
         if (until && std::string_view(until) != "no-hold")
             return false;
     }
-    ipp_attribute_t* reasons = ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
+    ipp_attribute_t* reasons =
+        ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
     for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
         if (const char* reason = ippGetString(reasons, i, nullptr);
             reason && NotPrintingReason(reason))
@@ -223,9 +225,12 @@ std::optional<Printer> DefaultPrinter(http_t* http) {
     if (printer.uri.empty())
         return std::nullopt;
 
-    static const char* const wanted[] = {
-        "media-col-default",         "media-default",         "printer-state",
-        "printer-state-reasons",     "printer-is-accepting-jobs", "job-hold-until-default"};
+    static const char* const wanted[] = {"media-col-default",
+                                         "media-default",
+                                         "printer-state",
+                                         "printer-state-reasons",
+                                         "printer-is-accepting-jobs",
+                                         "job-hold-until-default"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printer.uri.c_str());
@@ -265,8 +270,7 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ipp_t* request = UserRequest(IPP_OP_CREATE_JOB, printer.uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
-    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested",
-                  IPP_ORIENT_PORTRAIT);
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_PORTRAIT);
     const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
     if (!answer)
         return -1;
@@ -275,7 +279,8 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
         return 0;
     const int id = ippGetInteger(job, 0);
     if (HasKeyword(answer.get(), "job-state-reasons", "printer-stopped")) {
-        const Ipp cancelled(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, id), "/jobs/"));
+        const Ipp cancelled(
+            cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, id), "/jobs/"));
         return 0;
     }
     return id;

@@ -60,8 +60,8 @@ public:
         // drawn; white where nothing was.
         QSize size(0, 0);
         for (const Band& band : bands_)
-            size = size.expandedTo(QSize(band.at.x() + band.image.width(),
-                                         band.at.y() + band.image.height()));
+            size = size.expandedTo(
+                QSize(band.at.x() + band.image.width(), band.at.y() + band.image.height()));
         if (size.isEmpty())
             return {};
         QImage page(size, QImage::Format_RGB888);

@@ -100,8 +100,7 @@ public:
         return Clock::now() < end_ - (end_ - start_) * ReleaseShareEighths / 8;
     }
     [[nodiscard]] int SecondsAPrintLasts() const {
-        return static_cast<int>(
-            std::chrono::ceil<std::chrono::seconds>(end_ - start_).count() + 1);
+        return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(end_ - start_).count() + 1);
     }
     void StoodStill(Clock::duration how_long) {
         start_ += how_long;
@@ -186,9 +185,8 @@ PrinterState StateOf(const PrinterHandle& printer) {
     state.driver = details.pDriverName ? details.pDriverName : L"";
 
     // The printer's own settings, with the page upright.
-    const LONG size = DocumentPropertiesW(nullptr, printer.Get(),
-                                          const_cast<LPWSTR>(printer.Name().c_str()), nullptr,
-                                          nullptr, 0);
+    const LONG size = DocumentPropertiesW(
+        nullptr, printer.Get(), const_cast<LPWSTR>(printer.Name().c_str()), nullptr, nullptr, 0);
     if (size > 0) {
         state.settings.resize(static_cast<size_t>(size));
         auto* settings = reinterpret_cast<DEVMODEW*>(state.settings.data());
@@ -211,7 +209,8 @@ std::wstring CurrentUser() {
 
 // The jobs of the user's of this title that an earlier print left paused for
 // longer than a print lasts: they would otherwise wait in the queue for good.
-void DeleteLeftJobs(const PrinterHandle& printer, const std::wstring& title, int printLastsSeconds) {
+void DeleteLeftJobs(const PrinterHandle& printer, const std::wstring& title,
+                    int printLastsSeconds) {
     DWORD needed = 0;
     DWORD count = 0;
     EnumJobsW(printer.Get(), 0, 255, 1, nullptr, 0, &needed, &count);
@@ -295,7 +294,8 @@ std::optional<Page> ReadPage() {
     while (ReadLine(line) && !line.empty()) {
         const size_t space = line.find(' ');
         const std::string word = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        const std::string rest =
+            space == std::string::npos ? std::string() : line.substr(space + 1);
         if (word == protocol::Title && !rest.empty())
             page.title = Wide(rest);
         else if (word == protocol::Owner)
@@ -385,9 +385,8 @@ public:
             return false;
         SetStretchBltMode(dc_, HALFTONE);
         SetBrushOrgEx(dc_, 0, 0, nullptr);
-        const int rows =
-            StretchDIBits(dc_, 0, 0, dots(width), dots(height), 0, 0, width, height,
-                          bitmap.pixels, bitmap.info, DIB_RGB_COLORS, SRCCOPY);
+        const int rows = StretchDIBits(dc_, 0, 0, dots(width), dots(height), 0, 0, width, height,
+                                       bitmap.pixels, bitmap.info, DIB_RGB_COLORS, SRCCOPY);
         return EndPage(dc_) > 0 && rows > 0;
     }
     bool End() {

@@ -402,8 +402,8 @@ void FakePrintServer::Run() {
     };
 
     const auto job = [this] {
-        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0,
-                        jobsReleased_.load() > 0, jobName_};
+        return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0, jobsReleased_.load() > 0,
+                        jobName_};
     };
 
     // What the server does with a request that has come in part or in full.
@@ -460,7 +460,8 @@ void FakePrintServer::Run() {
             switch (fault_) {
             case Fault::SilentAfterFirstAnswer:
                 if (!answeredOnce)
-                    connection.out += HttpAnswer(IppAnswer(request->operation, request->requestId, job(), fault_));
+                    connection.out += HttpAnswer(
+                        IppAnswer(request->operation, request->requestId, job(), fault_));
                 answeredOnce = true;
                 break;
             case Fault::TricklesEverything:

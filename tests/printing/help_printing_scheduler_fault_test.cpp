@@ -190,7 +190,8 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
     const std::map<int, ipp_jstate_t> before = tests::Jobs();
     // The connection drops as the scheduler answers the document, which it
     // has whole: the job, held until the print releases it, must print.
-    const DroppingProxy proxy(socket_, [] { return true; }, connectionsClosed);
+    const DroppingProxy proxy(
+        socket_, [] { return true; }, connectionsClosed);
     server_.emplace("CUPS_SERVER", proxy.Address());
     cupsSetServer(nullptr);
 

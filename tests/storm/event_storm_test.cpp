@@ -6,9 +6,9 @@
 // run and SKARVEL_STORM_STEPS makes it longer or shorter.
 
 #include "calc/backlash.h"
-#include "platform/system.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "tests/storm/chosen_printer.h"
 #include "tests/storm/expected_state.h"
 #include "tests/storm/message_box_answerer.h"

@@ -4,9 +4,9 @@
 // one, pointed at the private scheduler of the printing tests.
 
 #include "calc/backlash.h"
-#include "platform/system.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/system.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
