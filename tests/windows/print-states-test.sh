@@ -2,11 +2,13 @@
 # Printing from the Windows program under Wine, in the states a real printer
 # is in and while the print waits:
 #   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE
-# A paused printer gives the message and no job. While a print waits for a
+# A paused printer and one set to work offline give the message and no job. While a print waits for a
 # printer that never answers, the program's windows answer Windows' messages
 # within half a second throughout (window-probe.exe asks every 50 ms, as
 # Windows does to tell a hung window), and a help window that was covered
-# meanwhile is painted again. Needs the Wine prefix, X server and scheduler of
+# meanwhile is painted again. A default printer that writes a file asks where
+# it goes, for as long as the technician takes; a choice cancelled prints
+# nothing and says nothing. Needs the Wine prefix, X server and scheduler of
 # scripts/windows-test.sh (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case
 # says PASS, FAIL or SKIP with its reason; the script fails when any case
 # failed.
@@ -26,8 +28,10 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-print-states.XXXXXX")
 program_pid=
 listener_pid=
 cover_pid=
+keeper_pid=
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  [[ -n $keeper_pid ]] && kill "$keeper_pid" 2>/dev/null
   [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
   [[ -n $cover_pid ]] && kill "$cover_pid" 2>/dev/null
   rm -rf "$scratch"
@@ -56,13 +60,16 @@ start_program() {
   [[ -n $window ]]
 }
 
+# The program and its print helper end; with no printer keeper running, so
+# does every other Windows process of the prefix.
 stop_program() {
   [[ -n $program_pid ]] || return 0
   kill "$program_pid" 2>/dev/null
   wine taskkill /f /im skarvel-calculator.exe >/dev/null 2>&1
+  wine taskkill /f /im skarvel-spooler.exe >/dev/null 2>&1
   wait "$program_pid" 2>/dev/null
   program_pid=
-  wineserver -w
+  [[ -n $keeper_pid ]] || wineserver -w
 }
 
 wait_for_window() { # TITLE TIMEOUT_S
@@ -103,7 +110,9 @@ jobs_done() {
 }
 
 if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
-  for case in paused_printer_shows_the_message window_answers_while_a_print_waits; do
+  for case in paused_printer_shows_the_message offline_printer_shows_the_message \
+    window_answers_while_a_print_waits \
+    file_printer_asks_where_the_file_goes file_printer_choice_cancelled; do
     skip $case "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
   done
   echo "$passed passed, $failed failed, $skipped skipped"
@@ -112,32 +121,45 @@ fi
 cups_server=$(<"$SKARVEL_CUPS_STATE/server")
 cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
 
-# --- a paused printer ----------------------------------------------------------
-case=paused_printer_shows_the_message
-if ! wine "$probe" printer "$cups_printer" 1; then
-  fail $case "the printer could not be paused"
-elif ! start_program; then
-  fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
-elif ! open_help; then
-  fail $case "no help window within 20 s"
-else
-  before=$(jobs_done)
-  pressed=$(now_ms)
-  xdotool key space
-  if ! expect_message_box; then
-    fail $case "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
+# --- printers that will not print now ------------------------------------------
+# Wine's spooler keeps a printer's status where the spooler reports it from
+# (PRINTER_INFO_6), and cannot be told to pause a printer; a printer set to
+# work offline is set as Windows sets it.
+printer_key="HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\$cups_printer"
+set_state() { # paused|offline 1|0
+  if [[ $1 == paused ]]; then
+    wine reg add "$printer_key" /v Status /t REG_DWORD /d "$2" /f >/dev/null 2>&1
   else
-    # Past the deadline: a job would be in the scheduler by now.
-    while (($(now_ms) <= pressed + message_limit_ms)); do sleep 0.2; done
-    if (($(jobs_done) != before)); then
-      fail $case "the message showed, and a job reached the printer"
+    wine "$probe" work-offline "$cups_printer" "$2"
+  fi
+}
+for state in paused offline; do
+  case=${state}_printer_shows_the_message
+  if ! set_state $state 1; then
+    fail $case "the printer could not be made $state"
+  elif ! start_program; then
+    fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+  elif ! open_help; then
+    fail $case "no help window within 20 s"
+  else
+    before=$(jobs_done)
+    pressed=$(now_ms)
+    xdotool key space
+    if ! expect_message_box; then
+      fail $case "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
     else
-      pass "$case: the message box $box_ms ms after the press, no job"
+      # Past the deadline: a job would be in the scheduler by now.
+      while (($(now_ms) <= pressed + message_limit_ms)); do sleep 0.2; done
+      if (($(jobs_done) != before)); then
+        fail $case "the message showed, and a job reached the printer"
+      else
+        pass "$case: the message box $box_ms ms after the press, no job"
+      fi
     fi
   fi
-fi
-stop_program
-wine "$probe" printer "$cups_printer" 0 || fail $case "the printer could not be resumed"
+  stop_program
+  set_state $state 0 || fail $case "the printer could not be made ready again"
+done
 
 # --- a print that waits ------------------------------------------------------------
 # A print server that hangs once the program has started (see
@@ -200,6 +222,81 @@ fi
 stop_program
 kill "$listener_pid" 2>/dev/null
 listener_pid=
+wineserver -k
+wineserver -w
+
+# --- a printer that writes a file --------------------------------------------------
+# The technician takes longer to choose than a print's deadline.
+choose_for_s=10
+wine "$probe" file-printer "SkarvelFile" 300 >"$scratch/keeper" 2>&1 &
+keeper_pid=$!
+for _ in $(seq 200); do grep -q ready "$scratch/keeper" 2>/dev/null && break; sleep 0.1; done
+for choice in save cancel; do
+  if [[ $choice == save ]]; then
+    case=file_printer_asks_where_the_file_goes
+  else
+    case=file_printer_choice_cancelled
+  fi
+  file=$scratch/page-$choice.pdf
+  if ! grep -q ready "$scratch/keeper" 2>/dev/null; then
+    fail $case "no printer that writes a file: $(cat "$scratch/keeper")"
+    continue
+  fi
+  if ! start_program; then
+    fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+    continue
+  fi
+  if ! open_help; then
+    fail $case "no help window within 20 s"
+    stop_program
+    continue
+  fi
+  before=$(jobs_done)
+  pressed=$(now_ms)
+  xdotool key space
+  if ! dialog=$(wait_for_window "Save As" 15); then
+    fail $case "no Save dialog within 15 s of the press"
+    stop_program
+    continue
+  fi
+  asked_ms=$(($(now_ms) - pressed))
+  sleep "$choose_for_s"
+  xdotool windowfocus --sync "$dialog"
+  if [[ $choice == save ]]; then
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$(winepath -w "$file")"
+    xdotool key Return
+  else
+    xdotool key Escape
+  fi
+  chosen=$(now_ms)
+  # The file, or after a cancel nothing; and no message either way.
+  while (($(now_ms) <= chosen + 5000)); do
+    [[ -s $file ]] && break
+    sleep 0.1
+  done
+  written_ms=$(($(now_ms) - chosen))
+  box=
+  box=$(wait_for_window "$box_title" 5) || box=
+  problems=()
+  [[ -n $box ]] && problems+=("the message box showed")
+  if [[ $choice == save ]]; then
+    [[ -s $file ]] || problems+=("no file at $file within 5 s of the choice")
+  else
+    [[ -e $file ]] && problems+=("a file was written after the choice was cancelled")
+  fi
+  (($(jobs_done) == before)) || problems+=("a job reached the scheduler")
+  if ((${#problems[@]})); then
+    fail $case "$(IFS=';'; echo "${problems[*]}")"
+  elif [[ $choice == save ]]; then
+    pass "$case: the Save dialog $asked_ms ms after the press, left open ${choose_for_s} s, the file written $written_ms ms after the choice, no message"
+  else
+    pass "$case: the Save dialog left open ${choose_for_s} s and cancelled: no file, no job, no message"
+  fi
+  stop_program
+done
+kill "$keeper_pid" 2>/dev/null
+keeper_pid=
 wineserver -k
 wineserver -w
 

@@ -8,10 +8,14 @@
 //       longest wait for an answer, and whether Windows ever called the
 //       window hung (IsHungAppWindow). Without such a window it prints
 //       nothing and fails.
-//   window-probe.exe printer NAME STATUS
-//       Sets the status of the printer NAME as the spooler reports it (1 is
-//       paused, 0 ready): as Windows sets it, or where the spooler does not
-//       take that (Wine's), as the status the spooler keeps for the printer.
+//   window-probe.exe file-printer NAME SECONDS
+//       Adds a printer NAME that writes a file (port FILE:), with the driver
+//       of the default printer, makes it the default and stays for SECONDS:
+//       Wine chooses its default printer again whenever its spooler starts
+//       anew, and not while a program that has it loaded runs.
+//   window-probe.exe work-offline NAME 1|0
+//       Sets the printer NAME to work offline, or not, as its "Use Printer
+//       Offline" does.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -66,23 +70,60 @@ int Answers(const std::wstring& title, double seconds) {
     return 0;
 }
 
-int SetStatus(const std::wstring& name, DWORD status) {
+int WorkOffline(const std::wstring& name, bool offline) {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &access))
         return 1;
-    bool set = SetPrinterW(printer, 0, reinterpret_cast<LPBYTE>(&status),
-                           PRINTER_CONTROL_SET_STATUS) != FALSE;
     DWORD needed = 0;
     GetPrinterW(printer, 2, nullptr, 0, &needed);
     std::vector<BYTE> info(std::max<DWORD>(needed, 1));
-    if (!set && needed > 0 && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+    bool set = needed > 0 && GetPrinterW(printer, 2, info.data(), needed, &needed);
+    if (set) {
         auto* details = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-        details->Status = status;
+        if (offline)
+            details->Attributes |= PRINTER_ATTRIBUTE_WORK_OFFLINE;
+        else
+            details->Attributes &= ~PRINTER_ATTRIBUTE_WORK_OFFLINE;
         set = SetPrinterW(printer, 2, info.data(), 0) != FALSE;
     }
     ClosePrinter(printer);
     return set ? 0 : 1;
+}
+
+int FilePrinter(const std::wstring& name, double seconds) {
+    DWORD length = 0;
+    GetDefaultPrinterW(nullptr, &length);
+    std::wstring current(std::max<DWORD>(length, 1), L'\0');
+    if (length == 0 || !GetDefaultPrinterW(current.data(), &length))
+        return 1;
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(current.data(), &printer, nullptr))
+        return 1;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(std::max<DWORD>(needed, 1));
+    const bool read = needed > 0 && GetPrinterW(printer, 2, info.data(), needed, &needed);
+    ClosePrinter(printer);
+    if (!read)
+        return 1;
+    PRINTER_INFO_2W added = *reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    std::wstring port = L"FILE:";
+    std::wstring addedName = name;
+    added.pPrinterName = addedName.data();
+    added.pPortName = port.data();
+    added.pShareName = nullptr;
+    added.Attributes &= ~PRINTER_ATTRIBUTE_DEFAULT;
+    if (HANDLE made = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&added)))
+        ClosePrinter(made);
+    else if (GetLastError() != ERROR_PRINTER_ALREADY_EXISTS)
+        return 1;
+    if (!SetDefaultPrinterW(name.c_str()))
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return 0;
 }
 
 } // namespace
@@ -91,8 +132,12 @@ int main(int argc, char* argv[]) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "answers" && argc == 4)
         return Answers(Wide(argv[2]), std::atof(argv[3]));
-    if (what == "printer" && argc == 4)
-        return SetStatus(Wide(argv[2]), static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
-    std::fputs("usage: window-probe.exe answers TITLE SECONDS | printer NAME STATUS\n", stderr);
+    if (what == "file-printer" && argc == 4)
+        return FilePrinter(Wide(argv[2]), std::atof(argv[3]));
+    if (what == "work-offline" && argc == 4)
+        return WorkOffline(Wide(argv[2]), std::string(argv[3]) == "1");
+    std::fputs("usage: window-probe.exe answers TITLE SECONDS | file-printer NAME SECONDS |"
+               " work-offline NAME 1|0\n",
+               stderr);
     return 2;
 }
