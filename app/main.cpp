@@ -12,6 +12,7 @@
 
 #ifdef Q_OS_WIN
 #include "platform/spooler_printer.h"
+#include "platform/windows/running_mark.h"
 using SystemPrinter = platform::SpoolerPrinter;
 #else
 #include "platform/cups_printer.h"
@@ -19,6 +20,9 @@ using SystemPrinter = platform::CupsPrinter;
 #endif
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    platform::MarkRunning(build_info::ApplicationId);
+#endif
     platform::PreferX11OverWayland();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));
