@@ -29,16 +29,16 @@ constexpr int CannotStart = 125;
 // The token of a standard user made from this process's own, or nullptr.
 HANDLE StandardUserToken() {
     HANDLE own = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(),
-                          TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY, &own))
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY,
+                          &own))
         return nullptr;
     BYTE administrators[SECURITY_MAX_SID_SIZE];
     DWORD size = sizeof administrators;
     HANDLE restricted = nullptr;
     if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size)) {
         SID_AND_ATTRIBUTES denyOnly{administrators, 0};
-        if (!CreateRestrictedToken(own, DISABLE_MAX_PRIVILEGE, 1, &denyOnly, 0, nullptr, 0,
-                                   nullptr, &restricted))
+        if (!CreateRestrictedToken(own, DISABLE_MAX_PRIVILEGE, 1, &denyOnly, 0, nullptr, 0, nullptr,
+                                   &restricted))
             restricted = nullptr;
     }
     CloseHandle(own);
