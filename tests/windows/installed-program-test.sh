@@ -62,12 +62,18 @@ start_program() {
   [[ -n $window ]]
 }
 
-stop_program() {
+# Ends the program; stop_program then waits for every Windows process of the
+# prefix, so it is not for use while an installer waits for the program.
+end_program() {
   [[ -n $program_pid ]] || return 0
   kill "$program_pid" 2>/dev/null
   wine taskkill /f /im skarvel-calculator.exe >/dev/null 2>&1
   wait "$program_pid" 2>/dev/null
   program_pid=
+}
+
+stop_program() {
+  end_program
   wineserver -w
 }
 
@@ -448,6 +454,72 @@ updated_files=$(cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {}
 [[ $updated_files == "$fresh_files" ]] ||
   problems+=("its files are not those of a fresh install: $(diff <(echo "$fresh_files") <(echo "$updated_files") | grep '^[<>]' | head -4 | tr '\n' ' ')")
 report_problems $case "exit code 0, one entry with version $version, the files of a fresh install and no other"
+
+# The installer as a technician sees it, over the running program: it asks
+# for the program to be closed, asks again on Retry while it still runs, and
+# installs once it is closed. (With SKARVEL_SCREENSHOT_DIR, its pages are
+# kept there.)
+case=interactive_install_waits_for_the_program_to_close
+setup_title="$name $version Setup"
+# Sets page to the wizard's window once the page shows TEXT, within 20 s.
+wait_for_page() { # TEXT PICTURE
+  local deadline=$(($(date +%s) + 20))
+  while (($(date +%s) <= deadline)); do
+    page=$(xdotool search --onlyvisible --name "^$setup_title\$" 2>/dev/null | head -n1)
+    [[ -n $page ]] && read_window "$page" "$2" | grep -qiF "$1" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+# Presses the focused window's default button.
+press_return() { # WINDOW
+  xdotool windowfocus --sync "$1" key Return
+}
+if ! start_program; then
+  fail $case "the program did not start"
+else
+  started_at=$(date +%s)
+  wine "$setup" >"$scratch/setup.log" 2>&1 &
+  setup_pid=$!
+  if ! wait_for_page "Choose Users" installer-users; then
+    fail $case "no page asking for whom to install within 20 s"
+  elif ! press_return "$page" || ! wait_for_page "Destination Folder" installer-folder; then
+    fail $case "no page for the folder after the first"
+  elif ! press_return "$page" ||
+    ! box=$(wait_for_new_window "$setup_title" 20 "$page"); then
+    fail $case "no question about the running program after Install"
+  else
+    sleep 0.5
+    asked=$(read_window "$box" installer-running | tr '\n' ' ')
+    press_return "$box"
+    if ! again=$(wait_for_new_window "$setup_title" 20 "$page" "$box"); then
+      fail $case "Retry while the program still ran did not ask again (it asked: $asked)"
+    else
+      end_program
+      press_return "$again"
+      if ! wait_for_page "Complete" installer-done; then
+        fail $case "the install did not complete once the program was closed"
+      else
+        press_return "$page"
+        wait "$setup_pid"
+        status=$?
+        installed_at=$(stat -c %Y "$install_path/skarvel-calculator.exe")
+        if ((status != 0)); then
+          fail $case "exit code $status"
+        elif ((installed_at < started_at)); then
+          fail $case "the program's file is older than the install"
+        elif ! grep -qi "running" <<<"$asked"; then
+          fail $case "the question did not name the running program: $asked"
+        else
+          pass "$case: it asked '$asked', asked again on Retry, and installed once the program was closed"
+        fi
+      fi
+    fi
+  fi
+  kill "$setup_pid" 2>/dev/null
+fi
+stop_program
+wineserver -w
 
 case=quiet_uninstall_command_leaves_nothing
 quiet=$(reg_value "$uninstall_key" QuietUninstallString)
