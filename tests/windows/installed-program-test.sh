@@ -483,7 +483,7 @@ else
   setup_pid=$!
   if ! wait_for_page "Choose Users" installer-users; then
     fail $case "no page asking for whom to install within 20 s"
-  elif ! press_return "$page" || ! wait_for_page "Destination Folder" installer-folder; then
+  elif ! press_return "$page" || ! wait_for_page "Install Location" installer-folder; then
     fail $case "no page for the folder after the first"
   elif ! press_return "$page" ||
     ! box=$(wait_for_new_window "$setup_title" 20 "$page"); then
