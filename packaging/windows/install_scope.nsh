@@ -149,15 +149,17 @@ FunctionEnd
 ; (its entry was removed by hand) loses only its files.
 Var OwnEntry
 
+; Sets $2 to 1 when the entry under ROOT names the folder whose short form
+; is $1, else to 0.
 !macro NAMES_THIS_FOLDER ROOT
+    StrCpy $2 0
     ReadRegStr $0 ${ROOT} "${UNINSTALL_KEY}" "InstallLocation"
-    ; Compared as Windows' short forms, which one spelling of a path has.
-    GetFullPathName /SHORT $0 $0
     ${If} $0 != ""
-    ${AndIf} $0 == $1
-        StrCpy $2 1
-    ${Else}
-        StrCpy $2 0
+        ; Compared as Windows' short forms, which one spelling of a path has.
+        GetFullPathName /SHORT $0 $0
+        ${If} $0 == $1
+            StrCpy $2 1
+        ${EndIf}
     ${EndIf}
 !macroend
 
