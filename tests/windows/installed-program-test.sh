@@ -154,7 +154,7 @@ install_state() { # FOLDER KEY SHORTCUT
 # once; whatever runs of it (or of an installer's) is waited for by its name.
 wait_for_setup_processes() {
   local deadline=$(($(date +%s) + 60))
-  while pgrep -f -i '^[a-z]:\\.*(un_[a-z]|uninstall|-setup)\.exe' >/dev/null; do
+  while pgrep -f -i '^[a-z]:\\.*(\\un|uninstall|-setup)\.exe' >/dev/null; do
     (($(date +%s) <= deadline)) || return 1
     sleep 0.2
   done
