@@ -516,10 +516,11 @@ else
       fi
     fi
   fi
+  # An installer left waiting on a page would hold every later wait.
+  wine taskkill /f /im "$(basename "$setup")" >/dev/null 2>&1
   kill "$setup_pid" 2>/dev/null
 fi
 stop_program
-wineserver -w
 
 case=quiet_uninstall_command_leaves_nothing
 quiet=$(reg_value "$uninstall_key" QuietUninstallString)
