@@ -188,6 +188,26 @@ report_problems() { # CASE PASS_MESSAGE
   fi
 }
 
+# Runs the quiet uninstall command registered under KEY, as a deployment tool
+# does (with RUN_COMMAND.EXE's OPTIONS), and passes CASE when it ended with 0
+# and left nothing of the install in FOLDER with the Start menu entry SHORTCUT.
+check_quiet_uninstall() { # CASE KEY FOLDER SHORTCUT [OPTION...]
+  local case=$1 key=$2 folder=$3 link=$4 quiet status
+  shift 4
+  quiet=$(reg_value "$key" QuietUninstallString)
+  if [[ -z $quiet ]]; then
+    fail "$case" "no quiet uninstall command registered in $key"
+    return
+  fi
+  run_command "$@" "$quiet"
+  status=$?
+  # Whatever the uninstaller left to run after it is waited for too.
+  wineserver -w
+  find_leftovers "$folder" "$link"
+  ((status == 0)) || problems+=("exit code $status")
+  report_problems "$case" "$quiet: exit code 0, no file, no Start menu entry, no registry entry"
+}
+
 # Passes CASE when a run that ended with STATUS while the program ran left
 # the install as it was (BEFORE, from install_state) and added a line about
 # the running program to the log, which had LINES lines before.
@@ -522,19 +542,7 @@ else
 fi
 stop_program
 
-case=quiet_uninstall_command_leaves_nothing
-quiet=$(reg_value "$uninstall_key" QuietUninstallString)
-if [[ -z $quiet ]]; then
-  fail $case "no quiet uninstall command registered"
-else
-  run_command "$quiet"
-  status=$?
-  # Whatever the uninstaller left to run after it is waited for too.
-  wineserver -w
-  find_leftovers "$install_path" "$shortcut"
-  ((status == 0)) || problems+=("exit code $status")
-  report_problems $case "$quiet: exit code 0, no file, no Start menu entry, no registry entry"
-fi
+check_quiet_uninstall quiet_uninstall_command_leaves_nothing "$uninstall_key" "$install_path" "$shortcut"
 
 # --- a technician without administrator rights -------------------------------
 user_install_path="$(user_folder LOCALAPPDATA)/Programs/$name"
@@ -581,18 +589,8 @@ else
 fi
 stop_program
 
-case=standard_user_uninstalls
-quiet=$(reg_value "$user_uninstall_key" QuietUninstallString)
-if [[ -z $quiet ]]; then
-  fail $case "no quiet uninstall command registered for the user"
-else
-  run_command --standard-user "$quiet"
-  status=$?
-  wineserver -w
-  find_leftovers "$user_install_path" "$user_shortcut"
-  ((status == 0)) || problems+=("exit code $status")
-  report_problems $case "exit code 0, no file, no Start menu entry, no registry entry"
-fi
+check_quiet_uninstall standard_user_uninstalls "$user_uninstall_key" "$user_install_path" \
+  "$user_shortcut" --standard-user
 
 echo "$passed passed, $failed failed, $skipped skipped"
 ((failed == 0))
