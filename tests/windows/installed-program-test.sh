@@ -160,6 +160,22 @@ wait_for_setup_processes() {
   done
 }
 
+# Sets problems to what a whole install in FOLDER, with the Start menu entry
+# SHORTCUT and the Apps & features entry KEY, lacks.
+find_install_problems() { # FOLDER SHORTCUT KEY
+  problems=()
+  [[ -f $1/skarvel-calculator.exe ]] || problems+=("no program in $1")
+  [[ -f $1/uninstall.exe ]] || problems+=("no uninstaller")
+  [[ -f $2 ]] || problems+=("no Start menu entry")
+  for pair in "DisplayName=$name" "DisplayVersion=$version" "Publisher=$publisher"; do
+    shown=$(reg_value "$3" "${pair%%=*}")
+    [[ $shown == "${pair#*=}" ]] ||
+      problems+=("Apps & features ${pair%%=*} is '$shown', not '${pair#*=}'")
+  done
+  [[ -n $(reg_value "$3" QuietUninstallString) ]] ||
+    problems+=("no silent uninstall registered")
+}
+
 # Sets problems to what is left of an install in FOLDER with the Start menu
 # entry SHORTCUT: the folder, the entry, files named after the program (but
 # the setup log), registry entries naming it.
@@ -236,17 +252,7 @@ if ! wine "$setup" /S; then
   fail $case "the installer failed"
 else
   wineserver -w
-  problems=()
-  [[ -f $install_path/skarvel-calculator.exe ]] || problems+=("no program in $install_dir")
-  [[ -f $install_path/uninstall.exe ]] || problems+=("no uninstaller")
-  [[ -f $shortcut ]] || problems+=("no Start menu entry")
-  for pair in "DisplayName=$name" "DisplayVersion=$version" "Publisher=$publisher"; do
-    shown=$(reg_value "$uninstall_key" "${pair%%=*}")
-    [[ $shown == "${pair#*=}" ]] ||
-      problems+=("Apps & features ${pair%%=*} is '$shown', not '${pair#*=}'")
-  done
-  [[ -n $(reg_value "$uninstall_key" QuietUninstallString) ]] ||
-    problems+=("no silent uninstall registered")
+  find_install_problems "$install_path" "$shortcut" "$uninstall_key"
   report_problems $case "$(du -sh "$install_path" | cut -f1) in $install_dir, a Start menu entry, '$name' $version by $publisher in Apps & features"
 fi
 # What this version writes, to compare an update with.
@@ -567,15 +573,8 @@ case=standard_user_installs_for_themselves
 run_command --standard-user "\"$setup_path\" /S"
 status=$?
 wineserver -w
-problems=()
+find_install_problems "$user_install_path" "$user_shortcut" "$user_uninstall_key"
 ((status == 0)) || problems+=("exit code $status")
-[[ -f $user_install_path/skarvel-calculator.exe ]] || problems+=("no program in $user_install_path")
-[[ -f $user_shortcut ]] || problems+=("no Start menu entry of the user's")
-for pair in "DisplayName=$name" "DisplayVersion=$version" "Publisher=$publisher"; do
-  shown=$(reg_value "$user_uninstall_key" "${pair%%=*}")
-  [[ $shown == "${pair#*=}" ]] ||
-    problems+=("the user's Apps & features ${pair%%=*} is '$shown', not '${pair#*=}'")
-done
 [[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
 [[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote an entry for all users (HKLM)")
 report_problems $case "exit code 0, $(du -sh "$user_install_path" 2>/dev/null | cut -f1) in $user_install_path, the user's Start menu and Apps & features, nothing for all users"
