@@ -98,7 +98,8 @@ options=(
   -DFEATURE_future=OFF
   -DFEATURE_commandlineparser=OFF
   # Widgets that neither the program's windows nor Qt's message box and
-  # menus, which the program shows, are made of.
+  # menus, which the program shows, are made of. (The input dialog stays:
+  # the Windows Vista style's header includes it whether it is built or not.)
   -DFEATURE_graphicsview=OFF
   -DFEATURE_mdiarea=OFF
   -DFEATURE_dockwidget=OFF
@@ -112,7 +113,6 @@ options=(
   -DFEATURE_colordialog=OFF
   -DFEATURE_fontdialog=OFF
   -DFEATURE_filedialog=OFF
-  -DFEATURE_inputdialog=OFF
   -DFEATURE_progressdialog=OFF
   -DFEATURE_errormessage=OFF
   -DFEATURE_fontcombobox=OFF
