@@ -78,9 +78,11 @@ options=(
   -DFEATURE_system_freetype=OFF
   -DFEATURE_system_doubleconversion=OFF
   # The windows platform plugin draws with GDI and reads the system's fonts
-  # through DirectWrite and GDI. The plugin built a second time for Direct2D,
-  # and FreeType with the offscreen platform that needs it, are never loaded.
-  -DFEATURE_direct2d=OFF
+  # through DirectWrite and GDI. The plugin built a second time for Direct2D
+  # 1.1, and FreeType with the offscreen platform that needs it, are never
+  # loaded. (Direct2D itself stays: Qt 6.4 builds its DirectWrite font
+  # engine, which high-DPI text uses, only with it.)
+  -DFEATURE_direct2d1_1=OFF
   -DFEATURE_freetype=OFF
   # Nothing on Windows writes a PDF (the spooler is handed the page as an
   # image) or reads or writes Markdown.
