@@ -125,7 +125,7 @@ reg_value() { # KEY VALUE
 
 # A folder of the Windows user's, as a path here.
 user_folder() { # VARIABLE
-  winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')"
+  readlink -f "$(winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')")"
 }
 
 # The installer's and uninstaller's log, which they leave in the user's
@@ -488,11 +488,13 @@ report_problems $case "exit code 0, one entry with version $version, the files o
 case=interactive_install_waits_for_the_program_to_close
 setup_title="$name $version Setup"
 # Sets page to the wizard's window once the page shows TEXT, within 20 s.
+# (NSIS titles some pages with a space after the name.)
 wait_for_page() { # TEXT PICTURE
   local deadline=$(($(date +%s) + 20))
   while (($(date +%s) <= deadline)); do
-    page=$(xdotool search --onlyvisible --name "^$setup_title\$" 2>/dev/null | head -n1)
-    [[ -n $page ]] && read_window "$page" "$2" | grep -qiF "$1" && return 0
+    for page in $(xdotool search --onlyvisible --name "^$setup_title" 2>/dev/null); do
+      read_window "$page" "$2" | grep -qiF "$1" && return 0
+    done
     sleep 0.5
   done
   return 1
