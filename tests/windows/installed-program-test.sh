@@ -506,7 +506,7 @@ press_return() { # WINDOW
 if ! start_program; then
   fail $case "the program did not start"
 else
-  started_at=$(date +%s)
+  lines=$(log_lines | wc -l)
   wine "$setup" >"$scratch/setup.log" 2>&1 &
   setup_pid=$!
   if ! wait_for_page "Choose Users" installer-users; then
@@ -531,11 +531,12 @@ else
         press_return "$page"
         wait "$setup_pid"
         status=$?
-        installed_at=$(stat -c %Y "$install_path/skarvel-calculator.exe")
+        # (NSIS gives each file the time it was built at, not installed.)
+        line=$(log_lines | tail -n +$((lines + 1)) | grep "installed $version" | head -n1)
         if ((status != 0)); then
           fail $case "exit code $status"
-        elif ((installed_at < started_at)); then
-          fail $case "the program's file is older than the install"
+        elif [[ -z $line ]]; then
+          fail $case "the log says nothing of an install"
         elif ! grep -qi "running" <<<"$asked"; then
           fail $case "the question did not name the running program: $asked"
         else
