@@ -9,6 +9,7 @@
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+    platform::MarkRunning(build_info::ApplicationId);
     platform::ChooseWindowSystem();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skarvel Calculator"));

@@ -9,10 +9,14 @@ set(SKARVEL_ICON ${PROJECT_SOURCE_DIR}/resources/icons/skarvel.ico)
 # The installer and what goes into it.
 set(SKARVEL_SYSTEM_FOLDERS packaging/windows)
 
-# A window program (no console), with its icon and version resource.
+# A window program (no console), with its icon, version resource and
+# manifest.
 function(skarvel_system_program target)
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
     string(JOIN "," SKARVEL_VERSION_COMMAS ${SKARVEL_VERSION_PARTS})
+    set(SKARVEL_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/skarvel-calculator.manifest)
+    configure_file(${PROJECT_SOURCE_DIR}/app/windows/skarvel-calculator.manifest.in
+                   ${SKARVEL_MANIFEST} @ONLY)
     configure_file(${PROJECT_SOURCE_DIR}/app/windows/skarvel-calculator.rc.in
                    ${CMAKE_CURRENT_BINARY_DIR}/skarvel-calculator.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/skarvel-calculator.rc)

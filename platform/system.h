@@ -16,6 +16,11 @@ struct SystemAdapters {
     QtProgram program;
 };
 
+// Marks, for as long as this process lives, that the program runs, where the
+// system's installer looks for it before it replaces or removes the
+// program's files (Windows); `applicationId` names the mark.
+void MarkRunning(const char* applicationId);
+
 // Chooses the window system, before the application object exists, unless
 // the user has named one (QT_QPA_PLATFORM or -platform).
 void ChooseWindowSystem();

@@ -38,7 +38,9 @@ qt_version=${qt_version%%-*}
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 # Only what the program and its tests use: Core, Gui, Widgets with the
 # windows platform plugin and the Windows styles, and Test. Printing goes
-# straight to the spooler, so PrintSupport is left out.
+# straight to the spooler, so PrintSupport is left out; so is every other
+# part of Qt that the build spent its time on and the program never loads,
+# each with the reason it can go.
 options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
@@ -75,6 +77,58 @@ options=(
   -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_freetype=OFF
   -DFEATURE_system_doubleconversion=OFF
+  # The windows platform plugin draws with GDI and reads the system's fonts
+  # through DirectWrite and GDI. The plugin built a second time for Direct2D
+  # 1.1, and FreeType with the offscreen platform that needs it, are never
+  # loaded. (Direct2D itself stays: Qt 6.4 builds its DirectWrite font
+  # engine, which high-DPI text uses, only with it.)
+  -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_freetype=OFF
+  # Nothing on Windows writes a PDF (the spooler is handed the page as an
+  # image) or reads or writes Markdown.
+  -DFEATURE_pdf=OFF
+  -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF
+  # Core's MIME database, time zones beyond the system's, calendars beyond
+  # the Gregorian, futures and the command line parser serve no window of
+  # the program and no part of Qt it uses.
+  -DFEATURE_mimetype=OFF
+  -DFEATURE_timezone=OFF
+  -DFEATURE_hijricalendar=OFF
+  -DFEATURE_islamiccivilcalendar=OFF
+  -DFEATURE_jalalicalendar=OFF
+  -DFEATURE_future=OFF
+  -DFEATURE_commandlineparser=OFF
+  # Widgets that neither the program's windows nor Qt's message box and
+  # menus, which the program shows, are made of. (The input dialog stays:
+  # the Windows Vista style's header includes it whether it is built or not.)
+  -DFEATURE_graphicsview=OFF
+  -DFEATURE_mdiarea=OFF
+  -DFEATURE_dockwidget=OFF
+  -DFEATURE_toolbox=OFF
+  -DFEATURE_calendarwidget=OFF
+  -DFEATURE_datetimeedit=OFF
+  -DFEATURE_dial=OFF
+  -DFEATURE_lcdnumber=OFF
+  -DFEATURE_splashscreen=OFF
+  -DFEATURE_wizard=OFF
+  -DFEATURE_colordialog=OFF
+  -DFEATURE_fontdialog=OFF
+  -DFEATURE_filedialog=OFF
+  -DFEATURE_progressdialog=OFF
+  -DFEATURE_errormessage=OFF
+  -DFEATURE_fontcombobox=OFF
+  -DFEATURE_textbrowser=OFF
+  -DFEATURE_columnview=OFF
+  -DFEATURE_tablewidget=OFF
+  -DFEATURE_treewidget=OFF
+  -DFEATURE_datawidgetmapper=OFF
+  -DFEATURE_commandlinkbutton=OFF
+  -DFEATURE_keysequenceedit=OFF
+  -DFEATURE_scroller=OFF
+  # -Os rather than -O3: the compiler spends less time on each object, and
+  # the program, a few windows, gains nothing from Qt's speed.
+  -DFEATURE_optimize_size=ON
 )
 compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 key=$( {

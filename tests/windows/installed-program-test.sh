@@ -2,17 +2,23 @@
 # The Windows installer and the program it installs, under Wine, as a
 # technician and an IT department use them:
 #   installed-program-test.sh SETUP.EXE NAME VERSION PUBLISHER APP_ID
+#                             EARLIER_SETUP.EXE EARLIER_VERSION RUN_COMMAND.EXE
+# EARLIER_SETUP.EXE installs the same program as an earlier version, with one
+# file more; RUN_COMMAND.EXE runs a command line as Windows takes it, as a
+# standard user if asked (run_command.cpp).
 # Needs the Wine prefix, X server and scheduler of scripts/windows-test.sh
 # (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case says PASS, FAIL or
 # SKIP with its reason; the script fails when any case failed.
 set -uo pipefail
 
 setup=$1 name=$2 version=$3 publisher=$4 app_id=$5
+earlier_setup=$6 earlier_version=$7 run_command_exe=$8
 here=$(cd "$(dirname "$0")" && pwd)
 install_dir="C:\\Program Files\\$name"
 install_path="$WINEPREFIX/drive_c/Program Files/$name"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$name.lnk"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
+user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
 title="Halvorne, LLC"
 help_title="SKARVEL HELP FILE"
 box_title="printer error"
@@ -45,21 +51,29 @@ skip() {
 }
 now_ms() { date +%s%3N; }
 
-# The installed program, as the Start menu starts it: its own DLLs only.
+# The installed program in program_dir, as the Start menu starts it: its own
+# DLLs only.
+program_dir=$install_dir
 start_program() {
   env -u WINEPATH -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM "$@" \
-    wine "$install_dir\\skarvel-calculator.exe" >"$scratch/program.log" 2>&1 &
+    wine "$program_dir\\skarvel-calculator.exe" >"$scratch/program.log" 2>&1 &
   program_pid=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
   [[ -n $window ]]
 }
 
-stop_program() {
+# Ends the program; stop_program then waits for every Windows process of the
+# prefix, so it is not for use while an installer waits for the program.
+end_program() {
   [[ -n $program_pid ]] || return 0
   kill "$program_pid" 2>/dev/null
   wine taskkill /f /im skarvel-calculator.exe >/dev/null 2>&1
   wait "$program_pid" 2>/dev/null
   program_pid=
+}
+
+stop_program() {
+  end_program
   wineserver -w
 }
 
@@ -109,28 +123,153 @@ reg_value() { # KEY VALUE
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"
 }
 
+# A folder of the Windows user's, as a path here.
+user_folder() { # VARIABLE
+  readlink -f "$(winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')")"
+}
+
+# The installer's and uninstaller's log, which they leave in the user's
+# temporary folder on purpose: one line for each run.
+setup_log=$(user_folder TEMP)/skarvel-calculator-setup.log
+log_lines() {
+  [[ -f $setup_log ]] || return 0
+  iconv -f UTF-16 -t UTF-8 "$setup_log" | tr -d '\r'
+}
+
+# Runs a command line as Windows takes it (a registered uninstall command, an
+# installer given its own switches), with the options of RUN_COMMAND.EXE first.
+run_command() {
+  wine "$run_command_exe" "$@"
+}
+
+# What an install is made of: each file with its size, time and checksum, the
+# version Apps & features shows, and whether the Start menu entry is there.
+install_state() { # FOLDER KEY SHORTCUT
+  (cd "$1" 2>/dev/null && find . -type f -printf '%p %s %T@ ' -exec md5sum {} \; | sort)
+  echo "version $(reg_value "$2" DisplayVersion)"
+  [[ -e $3 ]] && echo "Start menu entry"
+}
+
+# NSIS's uninstaller started without _?= hands itself to a copy and ends at
+# once; whatever runs of it (or of an installer's) is waited for by its name.
+wait_for_setup_processes() {
+  local deadline=$(($(date +%s) + 60))
+  while pgrep -f -i '^[a-z]:\\.*(\\un|uninstall|-setup)\.exe' >/dev/null; do
+    (($(date +%s) <= deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+# Sets problems to what a whole install in FOLDER, with the Start menu entry
+# SHORTCUT and the Apps & features entry KEY, lacks.
+find_install_problems() { # FOLDER SHORTCUT KEY
+  problems=()
+  [[ -f $1/skarvel-calculator.exe ]] || problems+=("no program in $1")
+  [[ -f $1/uninstall.exe ]] || problems+=("no uninstaller")
+  [[ -f $2 ]] || problems+=("no Start menu entry")
+  for pair in "DisplayName=$name" "DisplayVersion=$version" "Publisher=$publisher"; do
+    shown=$(reg_value "$3" "${pair%%=*}")
+    [[ $shown == "${pair#*=}" ]] ||
+      problems+=("Apps & features ${pair%%=*} is '$shown', not '${pair#*=}'")
+  done
+  [[ -n $(reg_value "$3" QuietUninstallString) ]] ||
+    problems+=("no silent uninstall registered")
+}
+
+# Sets problems to what is left of an install in FOLDER with the Start menu
+# entry SHORTCUT: the folder, the entry, files named after the program (but
+# the setup log), registry entries naming it.
+find_leftovers() { # FOLDER SHORTCUT
+  problems=()
+  [[ -e $1 ]] && problems+=("left in $1: $(cd "$1" && find . | tr '\n' ' ')")
+  [[ -e $2 ]] && problems+=("the Start menu entry is still there")
+  # (The test's own printers are called Skarvel... too.)
+  left=$(find "$WINEPREFIX/drive_c" \( -iname '*skarvel-calculator*' -o -iname "*$name*" \) \
+    ! -path "$setup_log" 2>/dev/null)
+  [[ -n $left ]] && problems+=("files named after the program: $left")
+  wine regedit /E "Z:$scratch/registry.reg" >/dev/null 2>&1
+  wineserver -w
+  # regedit writes UTF-16.
+  entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
+    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
+  [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
+  [[ -n $entries ]] && problems+=("registry entries: $entries")
+}
+
+report_problems() { # CASE PASS_MESSAGE
+  if ((${#problems[@]})); then
+    fail "$1" "$(IFS=';'; echo "${problems[*]}")"
+  else
+    pass "$1: $2"
+  fi
+}
+
+# Runs the quiet uninstall command registered under KEY, as a deployment tool
+# does (with RUN_COMMAND.EXE's OPTIONS), and passes CASE when it ended with 0
+# and left nothing of the install in FOLDER with the Start menu entry SHORTCUT.
+check_quiet_uninstall() { # CASE KEY FOLDER SHORTCUT [OPTION...]
+  local case=$1 key=$2 folder=$3 link=$4 quiet status
+  shift 4
+  quiet=$(reg_value "$key" QuietUninstallString)
+  if [[ -z $quiet ]]; then
+    fail "$case" "no quiet uninstall command registered in $key"
+    return
+  fi
+  run_command "$@" "$quiet"
+  status=$?
+  # Whatever the uninstaller left to run after it is waited for too.
+  wineserver -w
+  find_leftovers "$folder" "$link"
+  ((status == 0)) || problems+=("exit code $status")
+  report_problems "$case" "$quiet: exit code 0, no file, no Start menu entry, no registry entry"
+}
+
+# Passes CASE when a run that ended with STATUS while the program ran left
+# the install as it was (BEFORE, from install_state) and added a line about
+# the running program to the log, which had LINES lines before.
+refused_while_running() { # CASE STATUS BEFORE LINES
+  local after line
+  wait_for_setup_processes || {
+    fail "$1" "the installer or uninstaller still ran after 60 s"
+    return
+  }
+  after=$(install_state "$install_path" "$uninstall_key" "$shortcut")
+  line=$(log_lines | tail -n +$(($4 + 1)) | grep -i "running" | head -n1)
+  if (($2 == 0)); then
+    fail "$1" "exit code 0 while the program ran; the files then: $(diff <(echo "$3") <(echo "$after") | grep -c '^[<>]') lines of the listing changed"
+  elif [[ $after != "$3" ]]; then
+    fail "$1" "exit code $2, but it changed: $(diff <(echo "$3") <(echo "$after") | grep '^[<>]' | head -4 | tr '\n' ' ')"
+  elif [[ -z $line ]]; then
+    fail "$1" "exit code $2 and nothing changed, but the log says nothing of the running program"
+  else
+    pass "$1: exit code $2, every file, the entry and the Start menu entry as they were; the log: ${line#*: }"
+  fi
+}
+
 # --- install -----------------------------------------------------------------
 case=silent_install
 if ! wine "$setup" /S; then
   fail $case "the installer failed"
 else
   wineserver -w
-  problems=()
-  [[ -f $install_path/skarvel-calculator.exe ]] || problems+=("no program in $install_dir")
-  [[ -f $install_path/uninstall.exe ]] || problems+=("no uninstaller")
-  [[ -f $shortcut ]] || problems+=("no Start menu entry")
-  for pair in "DisplayName=$name" "DisplayVersion=$version" "Publisher=$publisher"; do
-    shown=$(reg_value "$uninstall_key" "${pair%%=*}")
-    [[ $shown == "${pair#*=}" ]] ||
-      problems+=("Apps & features ${pair%%=*} is '$shown', not '${pair#*=}'")
-  done
-  [[ -n $(reg_value "$uninstall_key" QuietUninstallString) ]] ||
-    problems+=("no silent uninstall registered")
-  if ((${#problems[@]})); then
-    fail $case "$(IFS=';'; echo "${problems[*]}")"
-  else
-    pass "$case: $(du -sh "$install_path" | cut -f1) in $install_dir, a Start menu entry, '$name' $version by $publisher in Apps & features"
-  fi
+  find_install_problems "$install_path" "$shortcut" "$uninstall_key"
+  report_problems $case "$(du -sh "$install_path" | cut -f1) in $install_dir, a Start menu entry, '$name' $version by $publisher in Apps & features"
+fi
+# What this version writes, to compare an update with.
+fresh_files=$(cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {} \; | sort -k2)
+
+# What Windows reads before the program starts: the Windows 10 and 11 id, the
+# per-monitor DPI awareness (version 2) that Qt sets at its start, and that it
+# runs with the rights of whoever starts it.
+case=installed_program_carries_its_manifest
+missing=()
+for declared in '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'PerMonitorV2' 'level="asInvoker"'; do
+  grep -qaF "$declared" "$install_path/skarvel-calculator.exe" 2>/dev/null || missing+=("$declared")
+done
+if ((${#missing[@]})); then
+  fail $case "the program declares none of: ${missing[*]}"
+else
+  pass "$case: Windows 10 and 11, PerMonitorV2, asInvoker"
 fi
 
 # --- calculate and the About box ---------------------------------------------
@@ -298,25 +437,162 @@ else
   wine "$install_dir\\uninstall.exe" /S
   # The uninstaller runs on from a copy of itself in the temporary folder.
   wineserver -w
-  problems=()
-  [[ -e $install_path ]] && problems+=("left in $install_dir: $(cd "$install_path" && find . | tr '\n' ' ')")
-  [[ -e $shortcut ]] && problems+=("the Start menu entry is still there")
-  # (The test's own printers are called Skarvel... too.)
-  left=$(find "$WINEPREFIX/drive_c" \( -iname '*skarvel-calculator*' -o -iname "*$name*" \) 2>/dev/null)
-  [[ -n $left ]] && problems+=("files named after the program: $left")
-  wine regedit /E "Z:$scratch/registry.reg" >/dev/null 2>&1
-  wineserver -w
-  # regedit writes UTF-16.
-  entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
-    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
-  [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
-  [[ -n $entries ]] && problems+=("registry entries: $entries")
-  if ((${#problems[@]})); then
-    fail $case "$(IFS=';'; echo "${problems[*]}")"
-  else
-    pass "$case: no file, no Start menu entry, no registry entry"
-  fi
+  find_leftovers "$install_path" "$shortcut"
+  report_problems $case "no file, no Start menu entry, no registry entry"
 fi
+
+# --- an update and an uninstall while the program runs -------------------------
+# The earlier version runs; neither the update nor the uninstall may touch a
+# file of it, and each says why in the log.
+case=update_while_the_program_runs_changes_nothing
+wine "$earlier_setup" /S
+wineserver -w
+if [[ $(reg_value "$uninstall_key" DisplayVersion) != "$earlier_version" ]]; then
+  fail $case "the earlier version $earlier_version did not install"
+elif ! start_program; then
+  fail $case "the program did not start: $(tail -5 "$scratch/program.log")"
+else
+  before=$(install_state "$install_path" "$uninstall_key" "$shortcut")
+  lines=$(log_lines | wc -l)
+  wine "$setup" /S
+  refused_while_running $case $? "$before" "$lines"
+
+  # As a deployment tool runs it: the command Apps & features has for it.
+  case=uninstall_while_the_program_runs_changes_nothing
+  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+  lines=$(log_lines | wc -l)
+  run_command "$quiet"
+  refused_while_running $case $? "$before" "$lines"
+fi
+stop_program
+
+# --- an update over the earlier version ----------------------------------------
+case=update_replaces_the_earlier_version
+wine "$setup" /S
+status=$?
+wineserver -w
+problems=()
+((status == 0)) || problems+=("exit code $status")
+shown=$(reg_value "$uninstall_key" DisplayVersion)
+[[ $shown == "$version" ]] || problems+=("Apps & features shows version '$shown'")
+[[ -n $(reg_value "$user_uninstall_key" DisplayName) ]] && problems+=("a second entry, the user's own")
+updated_files=$(cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {} \; | sort -k2)
+[[ $updated_files == "$fresh_files" ]] ||
+  problems+=("its files are not those of a fresh install: $(diff <(echo "$fresh_files") <(echo "$updated_files") | grep '^[<>]' | head -4 | tr '\n' ' ')")
+report_problems $case "exit code 0, one entry with version $version, the files of a fresh install and no other"
+
+# The installer as a technician sees it, over the running program: it asks
+# for the program to be closed, asks again on Retry while it still runs, and
+# installs once it is closed. (With SKARVEL_SCREENSHOT_DIR, its pages are
+# kept there.)
+case=interactive_install_waits_for_the_program_to_close
+setup_title="$name $version Setup"
+# Sets page to the wizard's window once the page shows TEXT, within 20 s.
+# (NSIS titles some pages with a space after the name.)
+wait_for_page() { # TEXT PICTURE
+  local deadline=$(($(date +%s) + 20))
+  while (($(date +%s) <= deadline)); do
+    for page in $(xdotool search --onlyvisible --name "^$setup_title" 2>/dev/null); do
+      read_window "$page" "$2" | grep -qiF "$1" && return 0
+    done
+    sleep 0.5
+  done
+  return 1
+}
+# Presses the focused window's default button.
+press_return() { # WINDOW
+  xdotool windowfocus --sync "$1" key Return
+}
+if ! start_program; then
+  fail $case "the program did not start"
+else
+  lines=$(log_lines | wc -l)
+  wine "$setup" >"$scratch/setup.log" 2>&1 &
+  setup_pid=$!
+  if ! wait_for_page "Choose Users" installer-users; then
+    fail $case "no page asking for whom to install within 20 s"
+  elif ! press_return "$page" || ! wait_for_page "Install Location" installer-folder; then
+    fail $case "no page for the folder after the first"
+  elif ! press_return "$page" ||
+    ! box=$(wait_for_new_window "$setup_title" 20 "$page"); then
+    fail $case "no question about the running program after Install"
+  else
+    sleep 0.5
+    asked=$(read_window "$box" installer-running | tr '\n' ' ')
+    press_return "$box"
+    if ! again=$(wait_for_new_window "$setup_title" 20 "$page" "$box"); then
+      fail $case "Retry while the program still ran did not ask again (it asked: $asked)"
+    else
+      end_program
+      press_return "$again"
+      if ! wait_for_page "Complete" installer-done; then
+        fail $case "the install did not complete once the program was closed"
+      else
+        press_return "$page"
+        wait "$setup_pid"
+        status=$?
+        # (NSIS gives each file the time it was built at, not installed.)
+        line=$(log_lines | tail -n +$((lines + 1)) | grep "installed $version" | head -n1)
+        if ((status != 0)); then
+          fail $case "exit code $status"
+        elif [[ -z $line ]]; then
+          fail $case "the log says nothing of an install"
+        elif ! grep -qi "running" <<<"$asked"; then
+          fail $case "the question did not name the running program: $asked"
+        else
+          pass "$case: it asked '$asked', asked again on Retry, and installed once the program was closed"
+        fi
+      fi
+    fi
+  fi
+  # An installer left waiting on a page would hold every later wait.
+  wine taskkill /f /im "$(basename "$setup")" >/dev/null 2>&1
+  kill "$setup_pid" 2>/dev/null
+fi
+stop_program
+
+check_quiet_uninstall quiet_uninstall_command_leaves_nothing "$uninstall_key" "$install_path" "$shortcut"
+
+# --- a technician without administrator rights -------------------------------
+user_install_path="$(user_folder LOCALAPPDATA)/Programs/$name"
+user_shortcut="$(user_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/$name.lnk"
+setup_path=$(winepath -w "$setup")
+
+case=all_users_without_rights_is_refused
+lines=$(log_lines | wc -l)
+run_command --standard-user "\"$setup_path\" /S /AllUsers"
+status=$?
+wait_for_setup_processes
+line=$(log_lines | tail -n +$((lines + 1)) | grep -i "administrator" | head -n1)
+problems=()
+((status != 0)) || problems+=("exit code 0")
+[[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
+[[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote its entry for all users")
+[[ -e $user_install_path ]] && problems+=("it installed for the user instead")
+[[ -n $line ]] || problems+=("the log says nothing of the rights")
+report_problems $case "exit code $status, nothing written; the log: ${line#*: }"
+
+case=standard_user_installs_for_themselves
+run_command --standard-user "\"$setup_path\" /S"
+status=$?
+wineserver -w
+find_install_problems "$user_install_path" "$user_shortcut" "$user_uninstall_key"
+((status == 0)) || problems+=("exit code $status")
+[[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
+[[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote an entry for all users (HKLM)")
+report_problems $case "exit code 0, $(du -sh "$user_install_path" 2>/dev/null | cut -f1) in $user_install_path, the user's Start menu and Apps & features, nothing for all users"
+
+case=standard_user_runs_the_program
+program_dir=$(winepath -w "$user_install_path")
+if start_program; then
+  pass "$case: its window shows, from $program_dir"
+else
+  fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+fi
+stop_program
+
+check_quiet_uninstall standard_user_uninstalls "$user_uninstall_key" "$user_install_path" \
+  "$user_shortcut" --standard-user
 
 echo "$passed passed, $failed failed, $skipped skipped"
 ((failed == 0))
