@@ -19,12 +19,8 @@ install_path="$WINEPREFIX/drive_c/Program Files/$name"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$name.lnk"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
 user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
-title="Halvorne, LLC"
-help_title="SKARVEL HELP FILE"
-box_title="printer error"
-# From the press of print: the printer's deadline, then the message box
-# within ten seconds.
-message_limit_ms=10000
+# shellcheck source=tests/windows/wine-cases.sh
+source "$here/wine-cases.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-installed.XXXXXX")
 program_pid=
@@ -36,20 +32,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0 failed=0 skipped=0
-pass() {
-  echo "PASS   : $1"
-  passed=$((passed + 1))
-}
-fail() {
-  echo "FAIL!  : $1: $2"
-  failed=$((failed + 1))
-}
-skip() {
-  echo "SKIP   : $1: $2"
-  skipped=$((skipped + 1))
-}
-now_ms() { date +%s%3N; }
 
 # The installed program in program_dir, as the Start menu starts it: its own
 # DLLs only.
@@ -62,20 +44,6 @@ start_program() {
   [[ -n $window ]]
 }
 
-# Ends the program; stop_program then waits for every Windows process of the
-# prefix, so it is not for use while an installer waits for the program.
-end_program() {
-  [[ -n $program_pid ]] || return 0
-  kill "$program_pid" 2>/dev/null
-  wine taskkill /f /im skarvel-calculator.exe >/dev/null 2>&1
-  wait "$program_pid" 2>/dev/null
-  program_pid=
-}
-
-stop_program() {
-  end_program
-  wineserver -w
-}
 
 # The text a window shows, read off its picture. At the windows' 8-point face
 # it reads reliably at four times the size with every pixel kept sharp; a
@@ -90,34 +58,8 @@ read_window() { # WINDOW NAME
     tesseract "$scratch/$2-large.png" - --psm 6 2>/dev/null
 }
 
-# Waits for a window with exactly this title besides those given; prints it.
-wait_for_new_window() { # TITLE TIMEOUT_S [KNOWN...]
-  local wanted=$1 limit=$2
-  shift 2
-  local deadline=$(($(date +%s) + limit)) id
-  while (($(date +%s) <= deadline)); do
-    for id in $(xdotool search --onlyvisible --name "^$wanted\$" 2>/dev/null); do
-      if [[ " $* " != *" $id "* ]]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.05
-  done
-  return 1
-}
 
-# Opens the calculator's help menu from the keyboard and waits until it shows
-# (a menu's window carries the program's name).
-open_help_menu() {
-  xdotool windowfocus --sync "$window"
-  xdotool key alt+h
-  wait_for_new_window "$name" 5 >/dev/null
-}
 
-jobs_done() {
-  lpstat -h "$cups_server" -W all -o 2>/dev/null | grep -c "^$cups_printer-" || true
-}
 
 reg_value() { # KEY VALUE
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"
@@ -313,31 +255,7 @@ else
 fi
 
 # --- printing ----------------------------------------------------------------
-# Opens the help window from the calculator's menu and presses its print
-# button; sets help and pressed (ms).
-press_print() {
-  open_help_menu || return 1
-  xdotool key c
-  help=$(wait_for_new_window "$help_title" 20) || return 1
-  xdotool windowfocus --sync "$help"
-  sleep 0.5
-  [[ ${1:-} == picture ]] && read_window "$help" help >/dev/null
-  # The topic list has the focus; Tab goes on to print.
-  xdotool key Tab
-  pressed=$(now_ms)
-  xdotool key space
-}
 
-# The message box, within ten seconds of the press; dismissed with its OK.
-# Sets box_ms.
-expect_message_box() {
-  local box
-  box_ms=
-  box=$(wait_for_new_window "$box_title" $((message_limit_ms / 1000 + 5))) || return 1
-  box_ms=$(($(now_ms) - pressed))
-  xdotool windowfocus --sync "$box" key Return
-  ((box_ms <= message_limit_ms))
-}
 
 timings=$scratch/timings
 if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
@@ -402,15 +320,13 @@ else
   # takes every connection and never answers. Whatever spooler call the
   # print waits in, the message comes by the deadline.
   case=printer_that_never_answers_shows_the_message
-  port_file=$scratch/listener-port
-  python3 "$here/print-server-stand-in.py" "$port_file" "$cups_server" 300 &
-  listener_pid=$!
-  for _ in $(seq 100); do [[ -s $port_file ]] && break; sleep 0.05; done
-  if [[ ! -s $port_file ]]; then
+  # (In this shell, so that listener_pid is set here.)
+  start_print_server "$scratch" >"$scratch/print-server"
+  if [[ ! -s $scratch/print-server ]]; then
     fail $case "the print server stand-in did not start"
-  elif ! start_program CUPS_SERVER="127.0.0.1:$(<"$port_file")"; then
+  elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
     fail $case "no window within 60 s: $(tail -5 "$scratch/program.log")"
-  elif ! kill -USR1 "$listener_pid"; then
+  elif ! hang_print_server; then
     fail $case "the print server stand-in could not be made to hang"
   elif ! press_print; then
     fail $case "no help window within 20 s"
@@ -594,5 +510,4 @@ stop_program
 check_quiet_uninstall standard_user_uninstalls "$user_uninstall_key" "$user_install_path" \
   "$user_shortcut" --standard-user
 
-echo "$passed passed, $failed failed, $skipped skipped"
-((failed == 0))
+finish

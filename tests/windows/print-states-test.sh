@@ -1,27 +1,25 @@
 #!/usr/bin/env bash
 # Printing from the Windows program under Wine, in the states a real printer
 # is in and while the print waits:
-#   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE
-# A paused printer and one set to work offline give the message and no job. While a print waits for a
-# printer that never answers, the program's windows answer Windows' messages
-# within half a second throughout (window-probe.exe asks every 50 ms, as
-# Windows does to tell a hung window), and a help window that was covered
-# meanwhile is painted again. A default printer that writes a file asks where
-# it goes, for as long as the technician takes; a choice cancelled prints
-# nothing and says nothing. Needs the Wine prefix, X server and scheduler of
+#   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE NAME
+# A paused printer and one set to work offline give the message and no job.
+# While a print waits for a printer that never answers, the program's windows
+# answer Windows' messages within half a second throughout (window-probe.exe
+# asks every 50 ms, as Windows does to tell a hung window), and a help window
+# that was covered meanwhile is painted again. A default printer that writes
+# a file asks where it goes, for as long as the technician takes; a choice
+# cancelled prints nothing and says nothing. NAME is the program's, which its
+# menus carry. Needs the Wine prefix, X server and scheduler of
 # scripts/windows-test.sh (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case
 # says PASS, FAIL or SKIP with its reason; the script fails when any case
 # failed.
 set -uo pipefail
 
-program=$(winepath -w "$1") probe=$(winepath -w "$2")
+program=$(winepath -w "$1") probe=$(winepath -w "$2") name=$3
 here=$(cd "$(dirname "$0")" && pwd)
-title="Halvorne, LLC"
-help_title="SKARVEL HELP FILE"
-box_title="printer error"
-# From the press of print: the message within ten seconds; the window's
-# answer to a message within half a second.
-message_limit_ms=10000
+# shellcheck source=tests/windows/wine-cases.sh
+source "$here/wine-cases.sh"
+# The window's answer to a message comes within half a second.
 answer_limit_ms=500
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-print-states.XXXXXX")
@@ -38,21 +36,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0 failed=0 skipped=0
-pass() {
-  echo "PASS   : $1"
-  passed=$((passed + 1))
-}
-fail() {
-  echo "FAIL!  : $1: $2"
-  failed=$((failed + 1))
-}
-skip() {
-  echo "SKIP   : $1: $2"
-  skipped=$((skipped + 1))
-}
-now_ms() { date +%s%3N; }
-
 start_program() {
   env "$@" wine "$program" >"$scratch/program.log" 2>&1 &
   program_pid=$!
@@ -60,54 +43,10 @@ start_program() {
   [[ -n $window ]]
 }
 
-# The program and its print helper end; with no printer keeper running, so
-# does every other Windows process of the prefix.
-stop_program() {
-  [[ -n $program_pid ]] || return 0
-  kill "$program_pid" 2>/dev/null
-  wine taskkill /f /im skarvel-calculator.exe >/dev/null 2>&1
-  wine taskkill /f /im skarvel-spooler.exe >/dev/null 2>&1
-  wait "$program_pid" 2>/dev/null
-  program_pid=
-  [[ -n $keeper_pid ]] || wineserver -w
-}
 
-wait_for_window() { # TITLE TIMEOUT_S
-  local deadline=$(($(date +%s) + $2)) id
-  while (($(date +%s) <= deadline)); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 
-# Opens the help window from the calculator's menu, with the focus on its
-# print button; sets help.
-open_help() {
-  xdotool windowfocus --sync "$window" key alt+h
-  sleep 0.5
-  xdotool key c
-  help=$(wait_for_window "$help_title" 20) || return 1
-  xdotool windowfocus --sync "$help"
-  sleep 0.5
-  # The topic list has the focus; Tab goes on to print.
-  xdotool key Tab
-}
 
-# The message box within ten seconds of the press; dismissed with its OK.
-expect_message_box() {
-  local box
-  box_ms=
-  box=$(wait_for_window "$box_title" $((message_limit_ms / 1000 + 5))) || return 1
-  box_ms=$(($(now_ms) - pressed))
-  xdotool windowfocus --sync "$box" key Return
-  ((box_ms <= message_limit_ms))
-}
 
-jobs_done() {
-  lpstat -h "$cups_server" -W all -o 2>/dev/null | grep -c "^$cups_printer-" || true
-}
 
 if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
   for case in paused_printer_shows_the_message offline_printer_shows_the_message \
@@ -115,8 +54,8 @@ if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
     file_printer_asks_where_the_file_goes file_printer_choice_cancelled; do
     skip $case "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
   done
-  echo "$passed passed, $failed failed, $skipped skipped"
-  exit 0
+  finish
+  exit
 fi
 cups_server=$(<"$SKARVEL_CUPS_STATE/server")
 cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
@@ -165,17 +104,15 @@ done
 # A print server that hangs once the program has started (see
 # print-server-stand-in.py): the print waits until its deadline.
 case=window_answers_while_a_print_waits
-port_file=$scratch/listener-port
-python3 "$here/print-server-stand-in.py" "$port_file" "$cups_server" 300 &
-listener_pid=$!
-for _ in $(seq 100); do [[ -s $port_file ]] && break; sleep 0.05; done
-if [[ ! -s $port_file ]]; then
+# (In this shell, so that listener_pid is set here.)
+start_print_server "$scratch" >"$scratch/print-server"
+if [[ ! -s $scratch/print-server ]]; then
   fail $case "the print server stand-in did not start"
-elif ! start_program CUPS_SERVER="127.0.0.1:$(<"$port_file")"; then
+elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
   fail $case "no window within 60 s: $(tail -5 "$scratch/program.log")"
 elif ! open_help; then
   fail $case "no help window within 20 s"
-elif ! kill -USR1 "$listener_pid"; then
+elif ! hang_print_server; then
   fail $case "the print server stand-in could not be made to hang"
 else
   wine "$probe" answers "$help_title" 9 >"$scratch/answers" 2>&1 &
@@ -226,7 +163,8 @@ wineserver -k
 wineserver -w
 
 # --- a printer that writes a file --------------------------------------------------
-# The technician takes longer to choose than a print's deadline.
+# The technician takes longer to choose than a print's deadline. While the
+# keeper of the file printer runs, only the program is ended after each case.
 choose_for_s=10
 wine "$probe" file-printer "SkarvelFile" 300 >"$scratch/keeper" 2>&1 &
 keeper_pid=$!
@@ -248,15 +186,15 @@ for choice in save cancel; do
   fi
   if ! open_help; then
     fail $case "no help window within 20 s"
-    stop_program
+    end_program
     continue
   fi
   before=$(jobs_done)
   pressed=$(now_ms)
   xdotool key space
-  if ! dialog=$(wait_for_window "Save As" 15); then
+  if ! dialog=$(wait_for_new_window "Save As" 15); then
     fail $case "no Save dialog within 15 s of the press"
-    stop_program
+    end_program
     continue
   fi
   asked_ms=$(($(now_ms) - pressed))
@@ -277,7 +215,7 @@ for choice in save cancel; do
   done
   written_ms=$(($(now_ms) - chosen))
   box=
-  box=$(wait_for_window "$box_title" 5) || box=
+  box=$(wait_for_new_window "$box_title" 5) || box=
   problems=()
   [[ -n $box ]] && problems+=("the message box showed")
   if [[ $choice == save ]]; then
@@ -293,12 +231,11 @@ for choice in save cancel; do
   else
     pass "$case: the Save dialog left open ${choose_for_s} s and cancelled: no file, no job, no message"
   fi
-  stop_program
+  end_program
 done
 kill "$keeper_pid" 2>/dev/null
 keeper_pid=
 wineserver -k
 wineserver -w
 
-echo "$passed passed, $failed failed, $skipped skipped"
-((failed == 0))
+finish
