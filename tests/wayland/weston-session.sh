@@ -99,7 +99,11 @@ program_pid=
 "$@"
 
 # With an X server at hand as well, the program takes it: its window is an X
-# window, which the X server lists by its title.
+# window, which the X server lists by its title. Weston binds Xwayland's
+# socket in the folder every X server shares, which a machine that never ran
+# one does not have yet.
+mkdir -p /tmp/.X11-unix
+chmod 1777 /tmp/.X11-unix 2>/dev/null || true
 weston --backend=headless-backend.so --socket=$socket-x --use-pixman --width=1024 --height=768 \
   --idle-time=0 --no-config --xwayland --log="$runtime/xweston.log" &
 xweston_pid=$!
