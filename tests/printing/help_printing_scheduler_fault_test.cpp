@@ -255,6 +255,10 @@ void HelpPrintingSchedulerFaultTest::schedulerFrozenOnceTheJobIsCreated() {
     constexpr auto BackAfter = std::chrono::milliseconds(11'000);
     // How long the test watches the scheduler, once back, for the job to print.
     constexpr int WatchMs = 5'000;
+    // The freeze follows the log, a few milliseconds late: a press whose
+    // document the scheduler took before it froze is another case (the
+    // release may then be on its way) and is pressed again.
+    constexpr int Presses = 5;
     bool pidRead = false;
     const pid_t scheduler = static_cast<pid_t>(
         tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("pid"))
@@ -263,35 +267,50 @@ void HelpPrintingSchedulerFaultTest::schedulerFrozenOnceTheJobIsCreated() {
     QFile accessLog(tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("root")) +
                     QStringLiteral("/log/access_log"));
     QVERIFY(accessLog.open(QIODevice::ReadOnly));
-    accessLog.seek(accessLog.size());
 
-    const std::map<int, ipp_jstate_t> before = tests::Jobs();
     const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
     const HelpWindowDriver help(*printer, *messageBox_);
     help.ChooseTopic(6);
-    std::atomic<bool> frozen = false;
-    QElapsedTimer clock;
-    clock.start();
-    std::thread meanwhile([&] {
-        // The log says what each request was once the scheduler has done it.
+    std::map<int, ipp_jstate_t> before; // the jobs there were before the press
+    bool frozenBeforeTheDocument = false;
+    qint64 elapsedMs = 0;
+    for (int press = 1; press <= Presses && !frozenBeforeTheDocument; ++press) {
+        before = tests::Jobs();
+        accessLog.seek(accessLog.size());
+        std::atomic<bool> frozen = false;
         QByteArray logged;
-        while (clock.elapsed() < platform::PrintDeadline.count()) {
-            logged += accessLog.readAll();
-            if (logged.contains("Create-Job")) {
-                frozen = ::kill(scheduler, SIGSTOP) == 0;
-                break;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread meanwhile([&] {
+            // The log says what each request was once the scheduler has done it.
+            while (clock.elapsed() < platform::PrintDeadline.count()) {
+                logged += accessLog.readAll();
+                if (logged.contains("Create-Job")) {
+                    frozen = ::kill(scheduler, SIGSTOP) == 0;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!frozen)
+                return;
+            // Stopped, the scheduler adds nothing more to its log.
+            logged += accessLog.readAll();
+            std::this_thread::sleep_for(BackAfter - std::chrono::milliseconds(clock.elapsed()));
+            ::kill(scheduler, SIGCONT);
+        });
+        help.Print();
+        elapsedMs = clock.elapsed();
+        meanwhile.join();
+        QVERIFY2(frozen, "the scheduler was not seen to create the job");
+        frozenBeforeTheDocument = !logged.contains("Send-Document");
+        if (!frozenBeforeTheDocument) {
+            qInfo("press %d: the scheduler froze once it had the document", press);
+            for (const auto& [job, state] : NewJobs(before))
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 1);
+            messages_.clear();
         }
-        if (!frozen)
-            return;
-        std::this_thread::sleep_for(BackAfter - std::chrono::milliseconds(clock.elapsed()));
-        ::kill(scheduler, SIGCONT);
-    });
-    help.Print();
-    const qint64 elapsedMs = clock.elapsed();
-    meanwhile.join();
-    QVERIFY2(frozen, "the scheduler was not seen to create the job");
+    }
+    QVERIFY2(frozenBeforeTheDocument, "the scheduler never froze before it had the document");
 
     // Back, the scheduler handles what came while it was frozen: the press's
     // job must not print now.
