@@ -163,12 +163,33 @@ HelpPrintingSchedulerFaultTest::Print(const std::map<int, ipp_jstate_t>& before,
     // The scheduler the test asks is the one without the proxy.
     const ScopedEnvironment direct("CUPS_SERVER", socket_);
     cupsSetServer(nullptr);
-    const std::optional<bool> printed = NewJobPrinted(before);
+    std::optional<bool> printed = NewJobPrinted(before);
+    if (!printed.has_value()) {
+        // A scheduler stopped just after it answered a cancellation may not
+        // have written it down, and brings the job back held when it starts
+        // again. The next press, once this one's time is over, takes it away.
+        const std::map<int, ipp_jstate_t> left = NewJobs(before);
+        qInfo("a job was left waiting: pressing again once the print's time is over");
+        QTest::qWait(static_cast<int>(platform::PrintDeadline.count()) + 1'000);
+        const QStringList firstMessages = messages_;
+        help.Print();
+        messages_ = firstMessages;
+        const std::map<int, ipp_jstate_t> now = tests::Jobs();
+        bool allEnded = true;
+        bool completed = false;
+        for (const auto& [job, state] : left) {
+            const auto found = now.find(job);
+            allEnded = allEnded && (found == now.end() || found->second >= IPP_JSTATE_CANCELED);
+            completed = completed || (found != now.end() && found->second == IPP_JSTATE_COMPLETED);
+        }
+        if (allEnded)
+            printed = completed;
+    }
     outcome.message = !messages_.isEmpty();
     outcome.printout = printed.value_or(false);
     ReportOutcome(outcome.printout, outcome.message, elapsedMs);
     [&] {
-        QVERIFY2(printed.has_value(), "a job the print left did not end");
+        QVERIFY2(printed.has_value(), "a job the print left did not end, even at the next press");
         QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
         QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     }();
