@@ -36,11 +36,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The program's start is not what these cases test: a start under Wine that
+# shows no window (once seen, its log empty) is told and tried once more.
 start_program() {
-  env "$@" wine "$program" >"$scratch/program.log" 2>&1 &
-  program_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
-  [[ -n $window ]]
+  local attempt
+  for attempt in 1 2; do
+    env "$@" wine "$program" >"$scratch/program.log" 2>&1 &
+    program_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+    [[ -n $window ]] && return 0
+    echo "print-states: no window at start $attempt; shown: $(xdotool search --onlyvisible \
+      --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
+    stop_program
+  done
+  return 1
 }
 
 
