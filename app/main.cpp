@@ -2,7 +2,11 @@
 #include "build_info.h"
 #include "calc/backlash.h"
 #include "platform/fonts.h"
-#include "platform/system.h"
+#include "platform/message_box.h"
+#include "platform/program.h"
+#include "platform/running_mark.h"
+#include "platform/system_printer.h"
+#include "platform/window_system.h"
 #include "ui/program_windows.h"
 
 #include <QApplication>
@@ -20,9 +24,10 @@ int main(int argc, char* argv[]) {
     // The calculation's state belongs to the process: it outlives every window.
     // It reads the entries as the user's locale writes numbers.
     calc::BacklashCalculation calculation(app::NumberSymbolsOf(QLocale::system()));
-    const std::unique_ptr<platform::SystemAdapters> system = platform::MakeSystemAdapters();
-    ui::ProgramWindows windows(calculation,
-                               {*system->printer, system->messageBox, system->program});
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+    platform::ModalMessageBox messageBox;
+    platform::QtProgram program;
+    ui::ProgramWindows windows(calculation, {*printer, messageBox, program});
     windows.Start();
     return QApplication::exec();
 }

@@ -58,8 +58,8 @@ echo "400 x (paste 40,000 digits, Calculate, Clear):" \
   "undo available after Clear: $(median undo <<<"$line")"
 
 for over in "200 40000" "5 10000000"; do
-  line=$(timeout 1200 "$probe" over $over 2>>"$scratch/probe.log" || echo failed)
   read -r count chars <<<"$over"
+  line=$(timeout 1200 "$probe" over "$count" "$chars" 2>>"$scratch/probe.log" || echo failed)
   echo "$count x (select all, paste $chars digits), then Clear:" \
     "RSS $(mib "$(median start_rss_kb <<<"$line")") -> $(mib "$(median pasted_rss_kb <<<"$line")") MiB," \
     "after Clear $(mib "$(median rss_kb <<<"$line")") MiB, peak $(mib "$(median peak_kb <<<"$line")") MiB"

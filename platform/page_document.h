@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMarginsF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <functional>
 #include <memory>
@@ -11,7 +13,12 @@ class QWidget;
 
 namespace platform {
 
-struct PrinterPage;
+// The default printer's page, as its print helper describes it.
+struct PrinterPage {
+    QSizeF paper; // in millimetres; empty when the printer does not say
+    QMarginsF margins;
+    int dotsPerInch = 0; // 0: the page goes to the printer as a vector document
+};
 
 // The page a print draws, made in the form that its system's print helper
 // hands to the printer as it is. Positions are in points (1/72 inch) from

@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QList>
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
+#include <chrono>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -19,20 +19,12 @@ namespace protocol = print_protocol;
 // gone, before it leaves that to the event loop.
 constexpr int EndedWithinMs = 100;
 
-std::optional<PrinterPage> PageFrom(const QList<QByteArray>& words) {
-    if (words.size() != 8)
-        return std::nullopt;
-    std::array<double, 7> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        bool ok = false;
-        numbers[i] = words[static_cast<qsizetype>(i) + 1].toDouble(&ok);
-        if (!ok || numbers[i] < 0)
-            return std::nullopt;
-    }
-    const auto millimetres = [&](std::size_t i) { return numbers[i] / 100.0; };
-    return PrinterPage{QSizeF(millimetres(0), millimetres(1)),
-                       QMarginsF(millimetres(2), millimetres(3), millimetres(4), millimetres(5)),
-                       static_cast<int>(numbers[6])};
+PrinterPage PageFrom(const protocol::Paper& paper) {
+    const auto millimetres = [](int hundredths) { return hundredths / 100.0; };
+    return PrinterPage{QSizeF(millimetres(paper.width), millimetres(paper.height)),
+                       QMarginsF(millimetres(paper.left), millimetres(paper.top),
+                                 millimetres(paper.right), millimetres(paper.bottom)),
+                       paper.dotsPerInch};
 }
 
 } // namespace
@@ -41,7 +33,8 @@ PrintHelperProcess::PrintHelperProcess(const QString& program, QDeadlineTimer de
     : deadline_(deadline) {
     // What the helper writes to its error output is not the user's concern.
     process_->setStandardErrorFile(QProcess::nullDevice());
-    process_->start(program, {QString::number(deadline.remainingTime())});
+    process_->start(program, {QString::fromStdString(protocol::TimeArgument(
+                                 std::chrono::milliseconds(deadline.remainingTime())))});
 }
 
 PrintHelperProcess::~PrintHelperProcess() {
@@ -66,10 +59,8 @@ void PrintHelperProcess::End() {
     process_->waitForFinished(EndedWithinMs);
 }
 
-void PrintHelperProcess::Report(const QByteArray& line) {
-    const QList<QByteArray> words = line.split(' ');
-    const QByteArray& report = words.front();
-    if (report == protocol::Choosing) {
+void PrintHelperProcess::Take(const protocol::Report& report) {
+    if (report.word == protocol::Word::Choosing) {
         if (!choosing_)
             choosing_ = std::max<qint64>(deadline_.remainingTime(), 0);
         return;
@@ -79,27 +70,37 @@ void PrintHelperProcess::Report(const QByteArray& line) {
         deadline_ = QDeadlineTimer(*choosing_, Qt::PreciseTimer);
         choosing_.reset();
     }
-    if (report == protocol::PrinterFound) {
-        page_ = PageFrom(words);
-        if (!page_)
-            end_ = PrintEnd::Failed;
-    } else if (report == protocol::Printed) {
+    switch (report.word) {
+    case protocol::Word::Printer:
+        page_ = PageFrom(report.paper);
+        break;
+    case protocol::Word::Printed:
         end_ = PrintEnd::Printed;
-    } else if (report == protocol::Failed) {
+        break;
+    case protocol::Word::Failed:
         end_ = PrintEnd::Failed;
-    } else if (report == protocol::Dropped) {
+        break;
+    case protocol::Word::Dropped:
         end_ = PrintEnd::Dropped;
+        break;
+    case protocol::Word::Choosing:
+    case protocol::Word::Chosen:
+        break;
     }
 }
 
 void PrintHelperProcess::ReadReports() {
-    unread_ += process_->readAllStandardOutput();
-    for (qsizetype end = unread_.indexOf('\n'); end >= 0 && !Settled();
-         end = unread_.indexOf('\n')) {
-        const QByteArray line = unread_.left(end);
-        unread_.remove(0, end + 1);
-        Report(line);
+    const QByteArray output = process_->readAllStandardOutput();
+    reader_.Take(std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
+    while (!Settled()) {
+        const std::optional<protocol::Report> report = reader_.Next();
+        if (!report)
+            break;
+        Take(*report);
     }
+    // A helper that writes without end is not one to wait for.
+    if (reader_.Overflowed() && !Settled())
+        end_ = PrintEnd::Failed;
 }
 
 void PrintHelperProcess::WaitUntil(const std::function<bool()>& done) {
@@ -141,20 +142,18 @@ void PrintHelperProcess::WaitUntil(const std::function<bool()>& done) {
 
 std::optional<PrinterPage> PrintHelperProcess::WaitForPrinter() {
     WaitUntil([this] { return page_.has_value() || Settled(); });
-    if (Settled())
+    if (Settled()) {
+        // Nothing more is asked of a helper that gave up.
+        End();
         return std::nullopt;
+    }
     return page_;
 }
 
 PrintEnd PrintHelperProcess::Submit(const QString& title, quintptr owner, const QByteArray& page) {
     if (process_->state() == QProcess::NotRunning || Settled())
         return end_.value_or(PrintEnd::Failed);
-    // A line of the protocol cannot hold a line break.
-    QString name = title;
-    name.replace(u'\n', u' ').replace(u'\r', u' ');
-    process_->write(QByteArray(protocol::Title) + ' ' + name.toUtf8() + '\n');
-    process_->write(QByteArray(protocol::Owner) + ' ' + QByteArray::number(owner) + '\n');
-    process_->write("\n");
+    process_->write(QByteArray::fromStdString(protocol::HeaderLines(title.toStdString(), owner)));
     process_->write(page);
     process_->closeWriteChannel();
     WaitUntil([this] { return Settled(); });

@@ -1,23 +1,17 @@
 #pragma once
 
+#include "platform/page_document.h"
+#include "platform/print_protocol.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QMarginsF>
 #include <QProcess>
-#include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace platform {
-
-// The default printer's page, as its print helper describes it.
-struct PrinterPage {
-    QSizeF paper; // in millimetres; empty when the printer does not say
-    QMarginsF margins;
-    int dotsPerInch = 0; // 0: the page goes to the printer as a vector document
-};
 
 // How a print that its helper took on ended.
 enum class PrintEnd {
@@ -52,7 +46,7 @@ public:
 
 private:
     void ReadReports();
-    void Report(const QByteArray& line);
+    void Take(const print_protocol::Report& report);
     [[nodiscard]] bool Settled() const { return end_.has_value(); }
     [[nodiscard]] bool TimeIsUp() const { return !choosing_ && deadline_.hasExpired(); }
     // Waits until `done` says so, the helper has ended, or the deadline; a
@@ -66,7 +60,7 @@ private:
     // While the user answers the helper's question: the time the print had
     // left when it began.
     std::optional<qint64> choosing_;
-    QByteArray unread_;
+    print_protocol::ReportReader reader_;
     std::optional<PrinterPage> page_;
     std::optional<PrintEnd> end_;
 };

@@ -19,6 +19,8 @@ packages=(
   # make test keeps the sources as clang-format lays them out and quiet
   # under clang-tidy
   clang-format clang-tidy
+  # and every shell script quiet under shellcheck
+  shellcheck
   # the screen reader test listens on a desktop's accessibility bus: a
   # session bus, the accessibility bus and its registry
   dbus-daemon at-spi2-core

@@ -16,7 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/printer.h"
 #include "platform/program.h"
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "ui/program_windows.h"
 
 #include <QAbstractButton>
@@ -131,9 +131,10 @@ int main(int argc, char* argv[]) {
     const int cycles = argc > 1 ? QByteArray(argv[1]).toInt() : 10'000;
 
     calc::BacklashCalculation calculation;
-    const std::unique_ptr<platform::SystemAdapters> system = platform::MakeSystemAdapters();
-    ui::ProgramWindows windows(calculation,
-                               {*system->printer, system->messageBox, system->program});
+    const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+    platform::ModalMessageBox messageBox;
+    platform::QtProgram program;
+    ui::ProgramWindows windows(calculation, {*printer, messageBox, program});
     windows.Start();
     if (!QTest::qWaitForWindowExposed(&windows.Calculator()))
         return 2;

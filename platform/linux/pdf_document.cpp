@@ -1,7 +1,5 @@
 #include "platform/linux/pdf_document.h"
 
-#include "platform/print_helper_process.h"
-
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>

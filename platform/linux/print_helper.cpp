@@ -24,9 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
-#include <iterator>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,12 +39,6 @@ namespace protocol = platform::print_protocol;
 
 // How long one wait of libcups lasts before it asks whether to go on.
 constexpr double WaitSliceSeconds = 0.1;
-// Of the time the program gives, the last quarter is kept for asking the
-// server about a job whose answer did not come, on a new connection.
-constexpr int AskShareQuarters = 1;
-// A job is released no later than an eighth of the time before the helper's
-// end, so that the server's answer to it has time to come.
-constexpr int ReleaseShareEighths = 1;
 // The document goes over in pieces of this size.
 constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
 // Between tries to reach a server that is starting again.
@@ -57,9 +49,6 @@ constexpr auto RetryGap = std::chrono::milliseconds(50);
 constexpr std::array<std::string_view, 5> NotPrintingReasons = {"offline", "paused", "shutdown",
                                                                 "stopped", "moving-to-paused"};
 
-// The job's name when the program sends none.
-constexpr const char* UntitledJob = "Skarvel Calculator";
-
 // A server that asks for a password gets none: libcups would otherwise ask
 // on the terminal the program was started from, and wait there.
 const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/,
@@ -68,7 +57,12 @@ const char* NoPassword(const char* /*prompt*/, http_t* /*http*/, const char* /*m
 }
 
 void Report(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void Report(protocol::Word word) {
+    Report(protocol::Line(word));
 }
 
 int MillisecondsLeft(Clock::time_point limit) {
@@ -131,9 +125,9 @@ bool HasKeyword(ipp_t* ipp, const char* name, std::string_view keyword) {
     return false;
 }
 
-struct Paper {
-    int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
-};
+// The paper as the program is told of it: a PDF goes to the printer as a
+// vector document, with no resolution of its own.
+using Paper = protocol::Paper;
 
 int Length(ipp_t* collection, const char* name) {
     ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
@@ -466,24 +460,6 @@ Outcome SettleJob(const Printer& printer, int job, Clock::time_point releaseBy,
     }
 }
 
-// The page as it came on the standard input, after the header lines and an
-// empty line; the title from the header.
-bool ReadPage(std::string& title, std::string& page) {
-    std::string line;
-    while (std::getline(std::cin, line) && !line.empty()) {
-        const std::string_view titleWord = protocol::Title;
-        if (line.size() > titleWord.size() && line.compare(0, titleWord.size(), titleWord) == 0 &&
-            line[titleWord.size()] == ' ')
-            title = line.substr(titleWord.size() + 1);
-    }
-    if (!std::cin)
-        return false;
-    if (title.empty())
-        title = UntitledJob;
-    page.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !page.empty();
-}
-
 // Hands the page over as the job's one document; the server's answer to it,
 // or nothing when none came.
 Ipp SendDocument(http_t* http, const Printer& printer, int job, const std::string& title,
@@ -501,20 +477,13 @@ Ipp SendDocument(http_t* http, const Printer& printer, int job, const std::strin
     return Ipp(cupsGetResponse(http, ("/printers/" + printer.name).c_str()));
 }
 
-void ReportPrinter(const Paper& paper) {
-    Report(std::string(protocol::PrinterFound) + ' ' + std::to_string(paper.width) + ' ' +
-           std::to_string(paper.height) + ' ' + std::to_string(paper.left) + ' ' +
-           std::to_string(paper.top) + ' ' + std::to_string(paper.right) + ' ' +
-           std::to_string(paper.bottom) + " 0");
-}
-
 int Ended(Outcome outcome) {
     switch (outcome) {
     case Outcome::Printed:
-        Report(protocol::Printed);
+        Report(protocol::Word::Printed);
         return 0;
     case Outcome::Failed:
-        Report(protocol::Failed);
+        Report(protocol::Word::Failed);
         return 1;
     default:
         // The server did not say: the program's deadline tells the user.
@@ -525,33 +494,31 @@ int Ended(Outcome outcome) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2)
+    const std::optional<std::chrono::milliseconds> given =
+        argc == 2 ? protocol::ParseTimeArgument(argv[1]) : std::nullopt;
+    if (!given)
         return 2;
-    const Clock::time_point start = Clock::now();
-    const std::chrono::milliseconds given(std::atoi(argv[1]));
-    const Clock::time_point end =
-        start + given - std::chrono::milliseconds(protocol::ReportMarginMs);
-    const Clock::time_point talkEnd = end - (end - start) * AskShareQuarters / 4;
-    const Clock::time_point releaseBy = end - (end - start) * ReleaseShareEighths / 8;
+    const protocol::HelperTime time(*given);
+    const Clock::time_point end = time.End();
+    const Clock::time_point releaseBy = time.ReleaseBy();
     cupsSetPasswordCB2(&NoPassword, nullptr);
 
     Connection connection;
-    if (!Connect(connection, talkEnd, false))
+    if (!Connect(connection, time.TalkEnd(), false))
         return 1;
     const std::optional<Printer> printer = DefaultPrinter(connection.http);
     if (!printer || !printer->willPrintNow) {
-        Report(protocol::Failed);
+        Report(protocol::Word::Failed);
         return 1;
     }
-    ReportPrinter(printer->paper);
+    Report(protocol::PrinterLine(printer->paper));
 
-    std::string title;
-    std::string page;
-    if (!ReadPage(title, page))
+    const std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
+    if (!submission)
         return 1;
+    const std::string& title = submission->title;
 
-    CancelLeftJobs(connection.http, *printer, title,
-                   static_cast<int>(std::chrono::ceil<std::chrono::seconds>(given).count()));
+    CancelLeftJobs(connection.http, *printer, title, time.SecondsAPrintLasts());
 
     // The job first, held and with nothing to print: its answer carries the
     // job's number, by which the server can be asked about it whatever
@@ -563,11 +530,11 @@ int main(int argc, char* argv[]) {
             connection.Close();
             CancelEmptyJobs(*printer, title, end);
         }
-        Report(protocol::Failed);
+        Report(protocol::Word::Failed);
         return 1;
     }
 
-    const Ipp answer = SendDocument(connection.http, *printer, job, title, page);
+    const Ipp answer = SendDocument(connection.http, *printer, job, title, submission->page);
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
         const Outcome released = ReleaseJob(connection.http, *printer, job);

@@ -1,4 +1,4 @@
-#include "platform/system.h"
+#include "platform/window_system.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,7 +1,5 @@
 #include "platform/windows/bitmap_document.h"
 
-#include "platform/print_helper_process.h"
-
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>

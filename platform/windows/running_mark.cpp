@@ -1,4 +1,4 @@
-#include "platform/system.h"
+#include "platform/running_mark.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -49,9 +49,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace protocol = platform::print_protocol;
 
-// A job is resumed no later than an eighth of the time before the helper's
-// end, so that the spooler's answer to it has time to come.
-constexpr int ReleaseShareEighths = 1;
 constexpr double MillimetreHundredthsPerInch = 2540.0;
 constexpr double MetresPerInch = 0.0254;
 
@@ -69,8 +66,12 @@ constexpr DWORD NotPrintingJob = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE | JOB_STA
                                  JOB_STATUS_DELETING | JOB_STATUS_DELETED;
 
 void Report(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
+    std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
+}
+
+void Report(protocol::Word word) {
+    Report(protocol::Line(word));
 }
 
 std::wstring Wide(const std::string& utf8) {
@@ -87,30 +88,6 @@ std::wstring Lower(std::wstring text) {
                    [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return text;
 }
-
-// The helper's time: its end, and the time it stood still while the user
-// chose where a file goes.
-class Time {
-public:
-    explicit Time(std::chrono::milliseconds given)
-        : start_(Clock::now())
-        , end_(start_ + given - std::chrono::milliseconds(protocol::ReportMarginMs)) {}
-
-    [[nodiscard]] bool ReleaseTimeLeft() const {
-        return Clock::now() < end_ - (end_ - start_) * ReleaseShareEighths / 8;
-    }
-    [[nodiscard]] int SecondsAPrintLasts() const {
-        return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(end_ - start_).count() + 1);
-    }
-    void StoodStill(Clock::duration how_long) {
-        start_ += how_long;
-        end_ += how_long;
-    }
-
-private:
-    Clock::time_point start_;
-    Clock::time_point end_;
-};
 
 class PrinterHandle {
 public:
@@ -271,46 +248,21 @@ std::optional<Bitmap> ReadBitmap(std::vector<char> file) {
 
 // The header lines and the page, as the program sends them.
 struct Page {
-    std::wstring title = L"Skarvel Calculator";
-    HWND owner = nullptr;
+    std::wstring title;
+    HWND owner = nullptr; // a window that is there, or none
     std::vector<char> bitmap;
 };
 
-bool ReadLine(std::string& line) {
-    line.clear();
-    for (int c = std::getc(stdin); c != '\n'; c = std::getc(stdin)) {
-        if (c == EOF)
-            return false;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
-
 std::optional<Page> ReadPage() {
+    std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
+    if (!submission)
+        return std::nullopt;
     Page page;
-    std::string line;
-    while (ReadLine(line) && !line.empty()) {
-        const size_t space = line.find(' ');
-        const std::string word = line.substr(0, space);
-        const std::string rest =
-            space == std::string::npos ? std::string() : line.substr(space + 1);
-        if (word == protocol::Title && !rest.empty())
-            page.title = Wide(rest);
-        else if (word == protocol::Owner)
-            page.owner = reinterpret_cast<HWND>(
-                static_cast<std::uintptr_t>(std::strtoull(rest.c_str(), nullptr, 10)));
-    }
-    if (!line.empty())
-        return std::nullopt;
-    char buffer[65536];
-    for (size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-        page.bitmap.insert(page.bitmap.end(), buffer, buffer + got);
-    if (page.bitmap.empty())
-        return std::nullopt;
+    page.title = Wide(submission->title);
+    page.owner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(submission->owner));
     if (page.owner && !IsWindow(page.owner))
         page.owner = nullptr;
+    page.bitmap.assign(submission->page.begin(), submission->page.end());
     return page;
 }
 
@@ -403,7 +355,7 @@ private:
 void ReportPrinter(const PrinterDc& dc) {
     const double dotsPerInch = dc.Caps(LOGPIXELSX);
     const auto hundredths = [&](int dots) {
-        return std::to_string(std::lround(dots * MillimetreHundredthsPerInch / dotsPerInch));
+        return static_cast<int>(std::lround(dots * MillimetreHundredthsPerInch / dotsPerInch));
     };
     const int width = dc.Caps(PHYSICALWIDTH);
     const int height = dc.Caps(PHYSICALHEIGHT);
@@ -411,18 +363,17 @@ void ReportPrinter(const PrinterDc& dc) {
     const int top = dc.Caps(PHYSICALOFFSETY);
     const int right = std::max(0, width - left - dc.Caps(HORZRES));
     const int bottom = std::max(0, height - top - dc.Caps(VERTRES));
-    Report(std::string(protocol::PrinterFound) + ' ' + hundredths(width) + ' ' +
-           hundredths(height) + ' ' + hundredths(left) + ' ' + hundredths(top) + ' ' +
-           hundredths(right) + ' ' + hundredths(bottom) + ' ' +
-           std::to_string(static_cast<int>(dotsPerInch)));
+    Report(protocol::PrinterLine({hundredths(width), hundredths(height), hundredths(left),
+                                  hundredths(top), hundredths(right), hundredths(bottom),
+                                  static_cast<int>(dotsPerInch)}));
 }
 
 int Failed() {
-    Report(protocol::Failed);
+    Report(protocol::Word::Failed);
     return 1;
 }
 
-int Run(Time& time) {
+int Run(protocol::HelperTime& time) {
     const std::optional<std::wstring> name = DefaultPrinterName();
     if (!name)
         return Failed();
@@ -447,15 +398,15 @@ int Run(Time& time) {
     std::optional<std::wstring> file;
     if (state.writesFile) {
         // However long the user takes, the print's time stands still.
-        Report(protocol::Choosing);
+        Report(protocol::Word::Choosing);
         const Clock::time_point asked = Clock::now();
         file = ChooseFile(*page, state.driver);
         time.StoodStill(Clock::now() - asked);
         if (!file) {
-            Report(protocol::Dropped);
+            Report(protocol::Word::Dropped);
             return 0;
         }
-        Report(protocol::Chosen);
+        Report(protocol::Word::Chosen);
     }
 
     DeleteLeftJobs(printer, page->title, time.SecondsAPrintLasts());
@@ -475,7 +426,7 @@ int Run(Time& time) {
     GetJobW(printer.Get(), job, 1, nullptr, 0, &needed);
     std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(JOB_INFO_1W)));
     if (needed == 0 || !GetJobW(printer.Get(), job, 1, info.data(), needed, &needed)) {
-        Report(protocol::Printed);
+        Report(protocol::Word::Printed);
         return 0;
     }
     const DWORD status = reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status;
@@ -485,7 +436,7 @@ int Run(Time& time) {
         SetJobW(printer.Get(), job, 0, nullptr, JOB_CONTROL_DELETE);
         return Failed();
     }
-    Report(protocol::Printed);
+    Report(protocol::Word::Printed);
     return 0;
 }
 
@@ -494,8 +445,10 @@ int Run(Time& time) {
 int main(int argc, char* argv[]) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
-    if (argc != 2)
+    const std::optional<std::chrono::milliseconds> given =
+        argc == 2 ? protocol::ParseTimeArgument(argv[1]) : std::nullopt;
+    if (!given)
         return 2;
-    Time time{std::chrono::milliseconds(std::atoi(argv[1]))};
+    protocol::HelperTime time(*given);
     return Run(time);
 }

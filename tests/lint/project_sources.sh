@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The project's own C++ files, relative to the source folder: those git
 # tracks, or in a copy without git every one outside the build folders.
 project_sources() {

@@ -221,7 +221,9 @@ restart() {
   # Stopped already, it may still be removing its socket: the new one must
   # not start before the old one has ended (or is only left to be reaped).
   for _ in $(seq 1 500); do
-    [[ -e /proc/$pid ]] && ! grep -q '^State:[[:space:]]*Z' "/proc/$pid/status" 2>/dev/null || break
+    if [[ ! -e /proc/$pid ]] || grep -q '^State:[[:space:]]*Z' "/proc/$pid/status" 2>/dev/null; then
+      break
+    fi
     sleep 0.01
   done
   setsid /usr/sbin/cupsd -f -c "$root/cupsd.conf" -s "$root/cups-files.conf" \

@@ -14,7 +14,7 @@
 
 #include "platform/message_box.h"
 #include "platform/printer.h"
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "tests/printing/fake_print_server.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"

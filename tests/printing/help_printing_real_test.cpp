@@ -5,7 +5,7 @@
 // density, and its text is read back.
 
 #include "platform/printer.h"
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "tests/printing/printout_image.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"

@@ -9,7 +9,7 @@
 // both and never neither; a job the scheduler has whole and will print is a
 // printout, whenever it prints.
 
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "tests/printing/dropping_proxy.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"

@@ -4,7 +4,7 @@
 // the user is told about, and the window comes back as it was.
 
 #include "platform/printer.h"
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
 #include "tests/support/qt_test_main.h"

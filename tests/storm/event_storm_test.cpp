@@ -8,7 +8,7 @@
 #include "calc/backlash.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
-#include "platform/system.h"
+#include "platform/system_printer.h"
 #include "tests/storm/chosen_printer.h"
 #include "tests/storm/expected_state.h"
 #include "tests/storm/message_box_answerer.h"

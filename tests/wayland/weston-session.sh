@@ -79,7 +79,7 @@ for _ in $(seq 60); do
   kill -0 "$program_pid" 2>/dev/null || { cat "$runtime/program.log" >&2; die "the program ended"; }
   rm -f "$runtime"/shots/*.png
   (cd "$runtime/shots" && weston-screenshooter >/dev/null 2>&1) || continue
-  shot=$(ls "$runtime"/shots/*.png 2>/dev/null | head -n1)
+  shot=$(find "$runtime/shots" -name '*.png' -print -quit)
   [[ -n $shot ]] || continue
   # The calculator's window colour, Qt's light grey, over much of its area.
   grey=$(convert "$shot" -fill black +opaque '#efefef' -fill white -opaque '#efefef' \
