@@ -8,10 +8,10 @@
 #include "platform/helper_printer.h"
 #include "platform/print_helper_process.h"
 #include "tests/print_client/process_watch.h"
+#include "tests/printing/scoped_environment.h"
 #include "tests/support/qt_test_main.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,29 +39,6 @@ constexpr int PastDeadlineMs = DeadlineMs + 1000;
 constexpr int ChoosingMs = 1500;
 
 const QByteArray A4Printer = "say:printer 21000 29700 635 635 635 635 0";
-
-// Sets an environment variable for the helper a case starts, and puts it
-// back as it was.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char* name, const QByteArray& value)
-        : name_(name)
-        , before_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt) {
-        qputenv(name, value);
-    }
-    ~EnvironmentGuard() {
-        if (before_)
-            qputenv(name_, *before_);
-        else
-            qunsetenv(name_);
-    }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> before_;
-};
 
 // A window that counts its paints, and a timer that asks it to paint again
 // and counts its own ticks: both stop while the program does not answer. At
@@ -216,8 +193,8 @@ void PrintHelperProcessTest::endsAsTheHelperSays() {
     QFETCH(int, atLeastMs);
     QFETCH(int, withinMs);
 
-    const EnvironmentGuard playing("SKARVEL_STAND_IN_SCRIPT", script);
-    const EnvironmentGuard pid("SKARVEL_STAND_IN_PID", QFile::encodeName(pidFile_));
+    const ScopedEnvironment playing("SKARVEL_STAND_IN_SCRIPT", script);
+    const ScopedEnvironment pid("SKARVEL_STAND_IN_PID", QFile::encodeName(pidFile_));
     Liveliness liveliness;
     const std::optional<std::size_t> memoryBefore = PeakMemoryBytes();
     QElapsedTimer clock;
@@ -261,8 +238,8 @@ void PrintHelperProcessTest::endsAsTheHelperSays() {
 }
 
 void PrintHelperProcessTest::headerAndPageReachTheHelper() {
-    const EnvironmentGuard playing("SKARVEL_STAND_IN_SCRIPT", A4Printer + ";read;say:printed");
-    const EnvironmentGuard received("SKARVEL_STAND_IN_RECEIVED", QFile::encodeName(receivedFile_));
+    const ScopedEnvironment playing("SKARVEL_STAND_IN_SCRIPT", A4Printer + ";read;say:printed");
+    const ScopedEnvironment received("SKARVEL_STAND_IN_RECEIVED", QFile::encodeName(receivedFile_));
     platform::PrintHelperProcess helper(QCoreApplication::applicationDirPath() + u'/' + standIn_,
                                         QDeadlineTimer(DeadlineMs, Qt::PreciseTimer));
     QVERIFY(helper.WaitForPrinter());
@@ -306,7 +283,7 @@ void PrintHelperProcessTest::printerStepsEndAsTheHelperSays() {
     QFETCH(int, atLeastMs);
     QFETCH(int, withinMs);
 
-    const EnvironmentGuard playing("SKARVEL_STAND_IN_SCRIPT", script);
+    const ScopedEnvironment playing("SKARVEL_STAND_IN_SCRIPT", script);
     platform::HelperPrinter printer(
         standIn_, [](const platform::PrinterPage&) { return std::make_unique<BlankPage>(); },
         std::chrono::milliseconds(DeadlineMs));

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -20,6 +21,14 @@ struct ReportCase {
     std::optional<protocol::Word> word; // nothing: no report
     protocol::Paper paper;
 };
+
+// Names the case by its line in the test's name.
+void PrintTo(const ReportCase& report, std::ostream* out) {
+    *out << '"';
+    for (const char* c = report.line; *c != '\0'; ++c)
+        *out << (*c == '\r' ? "\\r" : std::string(1, *c));
+    *out << '"';
+}
 
 class ParseReportTest : public testing::TestWithParam<ReportCase> {};
 
