@@ -21,9 +21,12 @@ build: configure
 run: build
 	@JOBS=$(JOBS) bash scripts/run.sh
 
-# Every test of behaviour: the unit, window, printing and system tests.
+# Every test of behaviour: the unit, window, printing and system tests. Most
+# of their time is spent waiting on clocks (print deadlines, schedulers that
+# restart), so three times as many run side by side as there are cores.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 test: build
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(TEST_JOBS)
 
 # What CI checks beyond the tests of behaviour: the sources (clang-format,
 # clang-tidy, what the shipped targets link), the Debian package, a minute of

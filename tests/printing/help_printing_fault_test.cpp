@@ -120,8 +120,13 @@ private slots:
 
     void noPrinterShowsTheErrorBox_data();
     void noPrinterShowsTheErrorBox();
-    void misbehavingServerShowsTheErrorBox_data();
-    void misbehavingServerShowsTheErrorBox();
+    // Servers that say too little, too slowly or without end; and servers
+    // that break off or answer late: two parts, so that they can run side by
+    // side.
+    void slowServerShowsTheErrorBox_data();
+    void slowServerShowsTheErrorBox();
+    void breakingServerShowsTheErrorBox_data();
+    void breakingServerShowsTheErrorBox();
     void printerThatWillNotPrintNowShowsTheErrorBox_data();
     void printerThatWillNotPrintNowShowsTheErrorBox();
     void nameServerThatNeverAnswersShowsTheErrorBox();
@@ -133,6 +138,9 @@ private slots:
     void oneOutcomeWhateverTheServerSays();
 
 private:
+    // The row's server misbehaves; the print ends in the error box.
+    void MisbehavingServerShowsTheErrorBox();
+
     struct Outcome {
         QList<Message> messages;
         qint64 elapsedMs = -1; // from the press to the message, or to the print's end
@@ -265,7 +273,9 @@ void HelpPrintingFaultTest::PrintExpectingTheErrorBox(int topic,
     PrintExpectingTheErrorBox(topic, deadline, [] { return false; });
 }
 
-void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
+namespace {
+
+void AddMisbehavingServerColumns() {
     QTest::addColumn<FakePrintServer::Fault>("fault");
     QTest::addColumn<int>("topic");
     QTest::addColumn<bool>("reachesTheJob"); // the printer was found, the fault came after
@@ -273,7 +283,12 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
     QTest::addColumn<quint16>("port");       // 0: any
     QTest::addColumn<bool>("realDeadline");
     QTest::addColumn<int>("cancels"); // jobs the print must cancel
+}
 
+} // namespace
+
+void HelpPrintingFaultTest::slowServerShowsTheErrorBox_data() {
+    AddMisbehavingServerColumns();
     using Fault = FakePrintServer::Fault;
     // The first answer names the default printer; the second, its paper,
     // never comes.
@@ -287,6 +302,15 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
         << Fault::TricklesTheAnswer << 4 << false << false << quint16{0} << false << 0;
     QTest::newRow("streams an endless answer")
         << Fault::StreamsTheAnswer << 5 << false << false << quint16{0} << false << 0;
+}
+
+void HelpPrintingFaultTest::slowServerShowsTheErrorBox() {
+    MisbehavingServerShowsTheErrorBox();
+}
+
+void HelpPrintingFaultTest::breakingServerShowsTheErrorBox_data() {
+    AddMisbehavingServerColumns();
+    using Fault = FakePrintServer::Fault;
     QTest::newRow("closes at once")
         << Fault::ClosesAtOnce << 0 << false << false << quint16{0} << false << 0;
     QTest::newRow("closes while the document is handed in")
@@ -299,7 +323,11 @@ void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox_data() {
         << Fault::TricklesTlsRecord << 7 << false << false << TlsPort << false << 0;
 }
 
-void HelpPrintingFaultTest::misbehavingServerShowsTheErrorBox() {
+void HelpPrintingFaultTest::breakingServerShowsTheErrorBox() {
+    MisbehavingServerShowsTheErrorBox();
+}
+
+void HelpPrintingFaultTest::MisbehavingServerShowsTheErrorBox() {
     QFETCH(FakePrintServer::Fault, fault);
     QFETCH(int, topic);
     QFETCH(bool, reachesTheJob);

@@ -96,8 +96,12 @@ private slots:
 
     void answerToTheDocumentLost_data();
     void answerToTheDocumentLost();
-    void schedulerRestartedDuringThePrint_data();
-    void schedulerRestartedDuringThePrint();
+    // The same restart, early in the print as on a quiet machine and later
+    // as on a busy one: two parts, so that they can run side by side.
+    void schedulerRestartedEarlyInThePrint_data();
+    void schedulerRestartedEarlyInThePrint();
+    void schedulerRestartedLaterInThePrint_data();
+    void schedulerRestartedLaterInThePrint();
     void schedulerFrozenOnceTheJobIsCreated();
     void printerThatWillNotPrintNow_data();
     void printerThatWillNotPrintNow();
@@ -112,6 +116,8 @@ private:
     // `before`.
     Outcome Print(const std::map<int, ipp_jstate_t>& before,
                   const std::function<void()>& duringThePrint);
+    // Restarts the scheduler the row's time after the press.
+    void SchedulerRestartedDuringThePrint();
 
     QString harness_;
     QString state_;
@@ -227,22 +233,38 @@ void HelpPrintingSchedulerFaultTest::answerToTheDocumentLost() {
     QCOMPARE(messages_, QStringList());
 }
 
-void HelpPrintingSchedulerFaultTest::schedulerRestartedDuringThePrint_data() {
+namespace {
+
+// Restarts spread over the time from the press to the document's answer.
+void AddRestartRows(int first, int last, int runs) {
     QTest::addColumn<int>("afterMs");
-    // Spread over the time from the press to the document's answer: the
-    // first dozen where a print ends on a quiet machine, the second where it
-    // ends on a busy one, with the helper to start first.
-    const auto spread = [](int first, int last, int runs) {
-        for (int run = 0; run < runs; ++run) {
-            const int afterMs = first + (last - first) * run / (runs - 1);
-            QTest::addRow("%d ms after the press", afterMs) << afterMs;
-        }
-    };
-    spread(5, 90, 12);
-    spread(100, 400, 12);
+    for (int run = 0; run < runs; ++run) {
+        const int afterMs = first + (last - first) * run / (runs - 1);
+        QTest::addRow("%d ms after the press", afterMs) << afterMs;
+    }
 }
 
-void HelpPrintingSchedulerFaultTest::schedulerRestartedDuringThePrint() {
+} // namespace
+
+void HelpPrintingSchedulerFaultTest::schedulerRestartedEarlyInThePrint_data() {
+    // Where a print ends on a quiet machine.
+    AddRestartRows(5, 90, 12);
+}
+
+void HelpPrintingSchedulerFaultTest::schedulerRestartedEarlyInThePrint() {
+    SchedulerRestartedDuringThePrint();
+}
+
+void HelpPrintingSchedulerFaultTest::schedulerRestartedLaterInThePrint_data() {
+    // Where it ends on a busy one, with the helper to start first.
+    AddRestartRows(100, 400, 12);
+}
+
+void HelpPrintingSchedulerFaultTest::schedulerRestartedLaterInThePrint() {
+    SchedulerRestartedDuringThePrint();
+}
+
+void HelpPrintingSchedulerFaultTest::SchedulerRestartedDuringThePrint() {
     QFETCH(int, afterMs);
     // Stopped as the system stops it, at the moment the row says; the
     // harness waits for it to end and starts it again.
