@@ -18,6 +18,8 @@ namespace protocol = print_protocol;
 // How long the window waits for the system to say that a helper it ended has
 // gone, before it leaves that to the event loop.
 constexpr int EndedWithinMs = 100;
+// How much of the helper's output is read at once.
+constexpr qint64 ReadPieceBytes = 16 * 1024;
 
 PrinterPage PageFrom(const protocol::Paper& paper) {
     const auto millimetres = [](int hundredths) { return hundredths / 100.0; };
@@ -53,6 +55,9 @@ PrintHelperProcess::~PrintHelperProcess() {
 void PrintHelperProcess::End() {
     if (process_->state() == QProcess::NotRunning)
         return;
+    // Nothing it says now counts: what it writes while it ends is not read
+    // (on Windows the wait for its end would read it all in).
+    process_->closeReadChannel(QProcess::StandardOutput);
     process_->kill();
     // Killed, the helper is gone at once; the system's word on it comes a
     // moment later.
@@ -90,13 +95,21 @@ void PrintHelperProcess::Take(const protocol::Report& report) {
 }
 
 void PrintHelperProcess::ReadReports() {
-    const QByteArray output = process_->readAllStandardOutput();
-    reader_.Take(std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
-    while (!Settled()) {
-        const std::optional<protocol::Report> report = reader_.Next();
-        if (!report)
+    // What has come so far, a piece at a time, so that a helper that writes
+    // without end costs no more than a piece and does not keep this loop.
+    for (qint64 left = process_->bytesAvailable();
+         left > 0 && !Settled() && !reader_.Overflowed();) {
+        const QByteArray output = process_->read(std::min(left, ReadPieceBytes));
+        if (output.isEmpty())
             break;
-        Take(*report);
+        left -= output.size();
+        reader_.Take(std::string_view(output.constData(), static_cast<std::size_t>(output.size())));
+        while (!Settled()) {
+            const std::optional<protocol::Report> report = reader_.Next();
+            if (!report)
+                break;
+            Take(*report);
+        }
     }
     // A helper that writes without end is not one to wait for.
     if (reader_.Overflowed() && !Settled())

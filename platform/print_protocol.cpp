@@ -105,14 +105,16 @@ std::optional<Report> ParseReport(std::string_view line) {
 void ReportReader::Take(std::string_view output) {
     if (overflowed_)
         return;
-    unread_ += output;
-    const std::size_t lineEnd = unread_.rfind('\n');
-    const std::size_t lastLine =
-        lineEnd == std::string::npos ? unread_.size() : unread_.size() - lineEnd - 1;
+    // The line that `output` leaves unfinished, with what came before it.
+    const std::size_t lineEnd = output.rfind('\n');
+    const std::size_t lastLine = lineEnd == std::string_view::npos ? unread_.size() + output.size()
+                                                                   : output.size() - lineEnd - 1;
     if (lastLine > MaxLineBytes) {
         overflowed_ = true;
-        unread_.clear();
+        std::string().swap(unread_);
+        return;
     }
+    unread_ += output;
 }
 
 std::optional<Report> ReportReader::Next() {
@@ -121,7 +123,7 @@ std::optional<Report> ReportReader::Next() {
         unread_.erase(0, end + 1);
         if (line.size() > MaxLineBytes) {
             overflowed_ = true;
-            unread_.clear();
+            std::string().swap(unread_);
             return std::nullopt;
         }
         if (std::optional<Report> report = ParseReport(line))
