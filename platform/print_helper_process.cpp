@@ -19,7 +19,7 @@ namespace protocol = print_protocol;
 // gone, before it leaves that to the event loop.
 constexpr int EndedWithinMs = 100;
 // How much of the helper's output is read at once.
-constexpr qint64 ReadPieceBytes = 16 * 1024;
+constexpr qint64 ReadPieceBytes = qint64{16} * 1024;
 
 PrinterPage PageFrom(const protocol::Paper& paper) {
     const auto millimetres = [](int hundredths) { return hundredths / 100.0; };
