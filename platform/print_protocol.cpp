@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <istream>
+#include <iterator>
 #include <utility>
 
 namespace platform::print_protocol {
@@ -55,13 +57,9 @@ std::optional<Paper> ParsePaper(std::string_view numbers) {
 
 // One line of `input` without its line break (nor a carriage return before
 // it). False when the input ends before a line break.
-bool ReadLine(std::FILE* input, std::string& line) {
-    line.clear();
-    for (int c = std::getc(input); c != '\n'; c = std::getc(input)) {
-        if (c == EOF)
-            return false;
-        line.push_back(static_cast<char>(c));
-    }
+bool ReadLine(std::istream& input, std::string& line) {
+    if (!std::getline(input, line) || input.eof())
+        return false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return true;
@@ -146,7 +144,7 @@ std::string HeaderLines(std::string_view title, std::uint64_t owner) {
     return lines + '\n';
 }
 
-std::optional<Submission> ReadSubmission(std::FILE* input) {
+std::optional<Submission> ReadSubmission(std::istream& input) {
     Submission submission;
     std::string line;
     for (;;) {
@@ -162,9 +160,7 @@ std::optional<Submission> ReadSubmission(std::FILE* input) {
     }
     if (submission.title.empty())
         submission.title = UntitledJob;
-    char buffer[65536];
-    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, input)) > 0;)
-        submission.page.append(buffer, got);
+    submission.page.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
     if (submission.page.empty())
         return std::nullopt;
     return submission;

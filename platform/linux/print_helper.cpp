@@ -25,6 +25,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -513,7 +514,7 @@ int main(int argc, char* argv[]) {
     }
     Report(protocol::PrinterLine(printer->paper));
 
-    const std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
+    const std::optional<protocol::Submission> submission = protocol::ReadSubmission(std::cin);
     if (!submission)
         return 1;
     const std::string& title = submission->title;

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <cstring>
 #include <cwctype>
 #include <iterator>
@@ -254,7 +255,7 @@ struct Page {
 };
 
 std::optional<Page> ReadPage() {
-    std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
+    std::optional<protocol::Submission> submission = protocol::ReadSubmission(std::cin);
     if (!submission)
         return std::nullopt;
     Page page;
