@@ -261,16 +261,32 @@ ipp_t* JobRequest(ipp_op_t operation, const Printer& printer, int job) {
     return request;
 }
 
+// The page comes out as drawn, alone, whatever the queue's defaults would
+// make of it: each setting that turns, shrinks, mirrors, multiplies or
+// empties a page is named, since the scheduler fills in its queue's default
+// for any the job leaves out. The page was drawn for the printer's paper, so
+// it is not scaled.
+void AskForThePageAsDrawn(ipp_t* request) {
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_PORTRAIT);
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", 1);
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-up", 1);
+    ippAddBoolean(request, IPP_TAG_JOB, "mirror", 0);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "page-set", nullptr, "all");
+    ippAddRange(request, IPP_TAG_JOB, "page-ranges", 1, 1);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    ippAddBoolean(request, IPP_TAG_JOB, "fit-to-page", 0);
+}
+
 // cupsCreateJob's request, to the printer the server has already named (it
 // would ask the server about the printer again), for a job that waits until
-// it is released, with its page upright. The job's number; 0 when the server
+// it is released, with its page as drawn. The job's number; 0 when the server
 // refused, or -1 when its answer did not come. A server that takes the job
 // but says that its printer stopped since has it cancelled.
 int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ipp_t* request = UserRequest(IPP_OP_CREATE_JOB, printer.uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
-    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_PORTRAIT);
+    AskForThePageAsDrawn(request);
     const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
     if (!answer)
         return -1;
@@ -288,26 +304,51 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
 
 // Unanswered: the request went, or may have gone, and no answer came back.
 // Unknown: the server answered, without saying whether the job prints.
-enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered };
+// Gone: the server no longer knows the job.
+enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered, Gone };
 
-// What the server says of the job now: Held when it waits, whole, to be
-// released; Empty when it still waits for its document.
-Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
+// A job the print made, and the documents it had before the page went: the
+// cover page an administrator puts before every job is a document of the
+// job's too. -1 while that count is not known.
+struct Job {
+    int id = 0;
+    int covers = -1;
+};
+
+// How many documents the server holds for the job; -1 when it did not say.
+int DocumentsOf(ipp_t* answer) {
+    ipp_attribute_t* documents = ippFindAttribute(answer, "number-of-documents", IPP_TAG_INTEGER);
+    return documents ? ippGetInteger(documents, 0) : -1;
+}
+
+Ipp JobAttributes(http_t* http, const Printer& printer, int job) {
     ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
+    return Ipp(cupsDoRequest(http, request, "/jobs/"));
+}
+
+// The documents a job has just after it was made: its cover pages.
+int CoversOf(http_t* http, const Printer& printer, int job) {
+    const Ipp answer = JobAttributes(http, printer, job);
+    return Succeeded(answer) ? DocumentsOf(answer.get()) : -1;
+}
+
+// What the server says of the job now: Held when it waits, with the page, to
+// be released; Empty when it still waits for the page.
+Outcome AskAboutJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer = JobAttributes(http, printer, job.id);
     if (!answer)
         return Outcome::Unanswered;
     if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-        return Outcome::Failed; // the server no longer has it
+        return Outcome::Gone;
     ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
     if (!Succeeded(answer) || !state)
         return Outcome::Unknown;
-    ipp_attribute_t* documents =
-        ippFindAttribute(answer.get(), "number-of-documents", IPP_TAG_INTEGER);
-    const bool whole = documents && ippGetInteger(documents, 0) > 0;
+    // A cover page is a document too: the page is there when the job holds
+    // more than its covers.
+    const bool whole = job.covers >= 0 && DocumentsOf(answer.get()) > job.covers;
     switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
     case IPP_JSTATE_CANCELED:
     case IPP_JSTATE_ABORTED:
@@ -330,26 +371,30 @@ Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
 
 // A job that will not print goes. A server that refuses because the job is
 // done has printed it.
-Outcome CancelJob(http_t* http, const Printer& printer, int job) {
-    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
+Outcome CancelJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job.id), "/jobs/"));
     if (!answer)
         return Outcome::Unanswered;
     const ipp_status_t status = ippGetStatusCode(answer.get());
     if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
         return Outcome::Failed;
-    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE)
-        return AskAboutJob(http, printer, job) == Outcome::Failed ? Outcome::Failed
-                                                                  : Outcome::Printed;
+    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+        const Outcome now = AskAboutJob(http, printer, job);
+        return now == Outcome::Failed || now == Outcome::Gone ? Outcome::Failed : Outcome::Printed;
+    }
     return Outcome::Unknown;
 }
 
 // Lets the held job print; what the server then says of it.
-Outcome ReleaseJob(http_t* http, const Printer& printer, int job) {
-    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job), "/jobs/"));
+Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer(
+        cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job.id), "/jobs/"));
     if (!answer)
         return Outcome::Unanswered;
-    if (!Succeeded(answer))
-        return AskAboutJob(http, printer, job);
+    if (!Succeeded(answer)) {
+        const Outcome now = AskAboutJob(http, printer, job);
+        return now == Outcome::Gone ? Outcome::Failed : now;
+    }
     const Outcome now = AskAboutJob(http, printer, job);
     // Released, it prints, unless the server says otherwise.
     return now == Outcome::Unanswered || now == Outcome::Unknown ? Outcome::Printed : now;
@@ -420,7 +465,7 @@ void CancelLeftJobs(http_t* http, const Printer& printer, const std::string& tit
                     int printLastsSeconds) {
     for (const WaitingJob& job : WaitingJobs(http, title)) {
         if (job.ageSeconds > printLastsSeconds)
-            static_cast<void>(CancelJob(http, printer, job.id));
+            static_cast<void>(CancelJob(http, printer, Job{job.id}));
     }
 }
 
@@ -434,7 +479,7 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
         return;
     for (const WaitingJob& job : WaitingJobs(connection.http, title)) {
         if (job.empty)
-            static_cast<void>(CancelJob(connection.http, printer, job.id));
+            static_cast<void>(CancelJob(connection.http, printer, Job{job.id}));
     }
 }
 
@@ -443,18 +488,21 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
 // since the one the document went over may have died in the middle of a
 // request. A server that is stopping can still take a connection and then
 // close it unanswered, and the one that starts after it may have the whole
-// document: so the server is asked again until it answers. A job held whole
-// is released while there is time to hear the answer, and cancelled after;
-// a job still waiting for its document is cancelled. Unknown when `end`
-// passes first.
-Outcome SettleJob(const Printer& printer, int job, Clock::time_point releaseBy,
-                  Clock::time_point end) {
+// document: so the server is asked again until it answers. A job held with
+// the page is released while there is time to hear the answer, and
+// cancelled after; a job still waiting for the page, or whose page the
+// server refused (`pageRefused`), is cancelled. Unknown when `end` passes
+// first.
+Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused,
+                  Clock::time_point releaseBy, Clock::time_point end) {
     for (;;) {
         Connection connection;
         if (!Connect(connection, end, true))
             return Outcome::Unknown;
         Outcome said = AskAboutJob(connection.http, printer, job);
-        if (said == Outcome::Held && Clock::now() < releaseBy)
+        if (said == Outcome::Gone)
+            said = Outcome::Failed;
+        if (said == Outcome::Held && !pageRefused && Clock::now() < releaseBy)
             said = ReleaseJob(connection.http, printer, job);
         if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
             said = CancelJob(connection.http, printer, job);
@@ -556,10 +604,10 @@ int main(int argc, char* argv[]) {
     // The job first, held and with nothing to print: its answer carries the
     // job's number, by which the server can be asked about it whatever
     // happens to the document.
-    const int job = CreateJob(connection.http, *printer, title);
-    if (job <= 0) {
+    const int created = CreateJob(connection.http, *printer, title);
+    if (created <= 0) {
         // Nothing is printed either way; a job may stand empty.
-        if (job < 0) {
+        if (created < 0) {
             connection.Close();
             CancelEmptyJobs(*printer, title, end);
         }
@@ -567,7 +615,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const Ipp answer = SendDocument(connection.http, *printer, job, title, page);
+    const Job job{created, CoversOf(connection.http, *printer, created)};
+
+    const Ipp answer = SendDocument(connection.http, *printer, job.id, title, page);
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
         const Outcome released = ReleaseJob(connection.http, *printer, job);
@@ -575,7 +625,9 @@ int main(int argc, char* argv[]) {
             return Ended(released);
     }
     // No answer, a refusal, no time left to release it, or a release that
-    // went unanswered: what the server says of the job decides.
+    // went unanswered: what the server says of the job decides. A page the
+    // server refused is never released, whatever else the job holds.
+    const bool pageRefused = answer && !Succeeded(answer);
     connection.Close();
-    return Ended(SettleJob(*printer, job, releaseBy, end));
+    return Ended(SettleJob(*printer, job, pageRefused, releaseBy, end));
 }

@@ -15,7 +15,12 @@
 #                                     STATE_DIR/holding-printer, which holds
 #                                     every job until it is released, and
 #                                     STATE_DIR/landscape-printer, which turns
-#                                     pages to landscape unless told otherwise;
+#                                     pages to landscape unless told otherwise,
+#                                     and STATE_DIR/two-up-printer,
+#                                     mirror-printer, even-pages-printer and
+#                                     three-copies-printer, whose defaults put
+#                                     two pages on a sheet, mirror them, print
+#                                     only even pages, or three copies;
 #                                     STATE_DIR/root/spool/d<job>-001 keeps
 #                                     each job's document as it was sent, and
 #                                     STATE_DIR/root/log/access_log says what
@@ -33,6 +38,14 @@ readonly other_queue=SkarvelOtherPDF
 readonly stopped_queue=SkarvelStoppedPDF
 readonly holding_queue=SkarvelHoldingPDF
 readonly landscape_queue=SkarvelLandscapePDF
+# The queues whose defaults change the page, by the state file naming each:
+# a job that leaves these settings out gets the queue's.
+readonly -A defaults_queues=(
+  [two-up-printer]="SkarvelTwoUpPDF number-up-default=2"
+  [mirror-printer]="SkarvelMirrorPDF mirror-default=true"
+  [even-pages-printer]="SkarvelEvenPagesPDF page-set-default=even"
+  [three-copies-printer]="SkarvelThreeCopiesPDF copies-default=3"
+)
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
 # Job numbers this scheduler may hand out, from its first one on.
@@ -180,6 +193,12 @@ start() {
     die "cupsaccept could not open the stopped printer to jobs: $said"
   add_printer "$holding_queue" -o job-hold-until-default=indefinite
   add_printer "$landscape_queue" -o orientation-requested-default=4
+  local named name option
+  for named in "${!defaults_queues[@]}"; do
+    read -r name option <<<"${defaults_queues[$named]}"
+    add_printer "$name" -o "$option"
+    echo "$name" >"$state/$named"
+  done
 
   local home
   home=$(getent passwd "$(id -un)" | cut -d: -f6)
