@@ -52,10 +52,15 @@ constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
 // Between tries to reach a server that is starting again.
 constexpr auto RetryGap = std::chrono::milliseconds(50);
 
-// Why a printer would not print a job now, by printer-state-reasons: any
-// reason of severity "error", and these whatever their severity.
-constexpr std::array<std::string_view, 5> NotPrintingReasons = {"offline", "paused", "shutdown",
-                                                                "stopped", "moving-to-paused"};
+// Why a printer would not print a job sent now, by printer-state-reasons: any
+// reason of severity "error", and these whatever their severity. An
+// administrator's hold on new jobs keeps them until someone releases them.
+constexpr std::array<std::string_view, 6> NotPrintingReasons = {
+    "offline", "paused", "shutdown", "stopped", "moving-to-paused", "hold-new-jobs"};
+
+// What a queue may ask of a job's owner before it prints the job: this
+// helper has none of it to give, and the job would wait for it for good.
+constexpr std::array<std::string_view, 3> CredentialsAskedFor = {"username", "password", "domain"};
 
 // The job's name when the program sends none.
 constexpr const char* UntitledJob = "Skarvel Calculator";
@@ -200,6 +205,14 @@ bool WillPrintNow(ipp_t* attributes) {
             reason && NotPrintingReason(reason))
             return false;
     }
+    ipp_attribute_t* credentials =
+        ippFindAttribute(attributes, "auth-info-required", IPP_TAG_KEYWORD);
+    for (int i = 0; credentials && i < ippGetCount(credentials); ++i) {
+        const char* asked = ippGetString(credentials, i, nullptr);
+        if (asked && std::find(CredentialsAskedFor.begin(), CredentialsAskedFor.end(),
+                               std::string_view(asked)) != CredentialsAskedFor.end())
+            return false;
+    }
     return true;
 }
 
@@ -230,7 +243,8 @@ std::optional<Printer> DefaultPrinter(http_t* http) {
                                          "printer-state",
                                          "printer-state-reasons",
                                          "printer-is-accepting-jobs",
-                                         "job-hold-until-default"};
+                                         "job-hold-until-default",
+                                         "auth-info-required"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printer.uri.c_str());
@@ -396,8 +410,13 @@ Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
         return now == Outcome::Gone ? Outcome::Failed : now;
     }
     const Outcome now = AskAboutJob(http, printer, job);
-    // Released, it prints, unless the server says otherwise.
-    return now == Outcome::Unanswered || now == Outcome::Unknown ? Outcome::Printed : now;
+    // Released, it prints, unless the server says otherwise. A scheduler
+    // that keeps no history forgets a job the moment it has printed it; one
+    // still held after its release waits for someone else (credentials, an
+    // administrator) and is not printing.
+    if (now == Outcome::Unanswered || now == Outcome::Unknown || now == Outcome::Gone)
+        return Outcome::Printed;
+    return now;
 }
 
 // A job of the user's, of a page's title, that waits on the server: held, or
@@ -491,9 +510,10 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
 // document: so the server is asked again until it answers. A job held with
 // the page is released while there is time to hear the answer, and
 // cancelled after; a job still waiting for the page, or whose page the
-// server refused (`pageRefused`), is cancelled. Unknown when `end` passes
-// first.
-Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused,
+// server refused (`pageRefused`), is cancelled. A job the server no longer
+// knows once a release has gone to it (`releaseSent`) has printed: a held
+// job goes only when someone cancels it. Unknown when `end` passes first.
+Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool releaseSent,
                   Clock::time_point releaseBy, Clock::time_point end) {
     for (;;) {
         Connection connection;
@@ -501,9 +521,11 @@ Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused,
             return Outcome::Unknown;
         Outcome said = AskAboutJob(connection.http, printer, job);
         if (said == Outcome::Gone)
-            said = Outcome::Failed;
-        if (said == Outcome::Held && !pageRefused && Clock::now() < releaseBy)
+            said = releaseSent ? Outcome::Printed : Outcome::Failed;
+        if (said == Outcome::Held && !pageRefused && Clock::now() < releaseBy) {
+            releaseSent = true;
             said = ReleaseJob(connection.http, printer, job);
+        }
         if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
             said = CancelJob(connection.http, printer, job);
         if (said == Outcome::Printed || said == Outcome::Failed)
@@ -618,8 +640,10 @@ int main(int argc, char* argv[]) {
     const Job job{created, CoversOf(connection.http, *printer, created)};
 
     const Ipp answer = SendDocument(connection.http, *printer, job.id, title, page);
+    bool releaseSent = false;
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
+        releaseSent = true;
         const Outcome released = ReleaseJob(connection.http, *printer, job);
         if (released == Outcome::Printed || released == Outcome::Failed)
             return Ended(released);
@@ -629,5 +653,5 @@ int main(int argc, char* argv[]) {
     // server refused is never released, whatever else the job holds.
     const bool pageRefused = answer && !Succeeded(answer);
     connection.Close();
-    return Ended(SettleJob(*printer, job, pageRefused, releaseBy, end));
+    return Ended(SettleJob(*printer, job, pageRefused, releaseSent, releaseBy, end));
 }
