@@ -49,8 +49,11 @@ constexpr int AskShareQuarters = 1;
 constexpr int ReleaseShareEighths = 1;
 // The document goes over in pieces of this size.
 constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
-// Between tries to reach a server that is starting again.
-constexpr auto RetryGap = std::chrono::milliseconds(50);
+// Between tries to reach a server that is starting again, or to ask one
+// again that did not do what was asked: the first gap, doubled each time up
+// to the longest, so that a server that refuses is not hammered.
+constexpr auto FirstRetryGap = std::chrono::milliseconds(50);
+constexpr auto LongestRetryGap = std::chrono::milliseconds(800);
 
 // Why a printer would not print a job sent now, by printer-state-reasons: any
 // reason of severity "error", and these whatever their severity. An
@@ -64,6 +67,20 @@ constexpr std::array<std::string_view, 3> CredentialsAskedFor = {"username", "pa
 
 // The job's name when the program sends none.
 constexpr const char* UntitledJob = "Skarvel Calculator";
+
+// Marks the program's jobs, so that a print cancels only what an earlier one
+// left: an octet string, which lp and lpr cannot give a job (their options
+// become names, texts, keywords, numbers or booleans).
+constexpr const char* ProgramsJobMark = "skarvel-calculator-page";
+constexpr std::string_view ProgramsJobMarkValue = "skarvel-print";
+
+bool IsProgramsJobMark(ipp_attribute_t* attribute) {
+    int length = 0;
+    const void* value = ippGetOctetString(attribute, 0, &length);
+    return ippGetValueTag(attribute) == IPP_TAG_STRING && value &&
+           std::string_view(static_cast<const char*>(value), static_cast<std::size_t>(length)) ==
+               ProgramsJobMarkValue;
+}
 
 // A server that asks for a password gets none: libcups would otherwise ask
 // on the terminal the program was started from, and wait there.
@@ -86,6 +103,24 @@ int WithinLimit(http_t* /*http*/, void* limit) {
     return Clock::now() < *static_cast<const Clock::time_point*>(limit) ? 1 : 0;
 }
 
+class RetryGaps {
+public:
+    // Waits for the next try, or says that there is no time for one before
+    // `limit`.
+    bool Wait(Clock::time_point limit) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+        if (left <= FirstRetryGap)
+            return false;
+        std::this_thread::sleep_for(std::min(gap_, left - FirstRetryGap));
+        gap_ = std::min(gap_ * 2, LongestRetryGap);
+        return true;
+    }
+
+private:
+    std::chrono::milliseconds gap_ = FirstRetryGap;
+};
+
 struct Connection {
     http_t* http = nullptr;
     Clock::time_point limit; // where its waits end
@@ -105,6 +140,7 @@ struct Connection {
 // `limit` while the server cannot be reached, as while it starts again.
 bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
     connection.limit = limit;
+    RetryGaps gaps;
     for (;;) {
         connection.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
                                        cupsEncryption(), 1, MillisecondsLeft(limit), nullptr);
@@ -112,9 +148,8 @@ bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
             httpSetTimeout(connection.http, WaitSliceSeconds, &WithinLimit, &connection.limit);
             return true;
         }
-        if (!retry || Clock::now() + RetryGap >= limit)
+        if (!retry || !gaps.Wait(limit))
             return false;
-        std::this_thread::sleep_for(RetryGap);
     }
 }
 
@@ -301,6 +336,8 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
     AskForThePageAsDrawn(request);
+    ippAddOctetString(request, IPP_TAG_JOB, ProgramsJobMark, ProgramsJobMarkValue.data(),
+                      static_cast<int>(ProgramsJobMarkValue.size()));
     const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
     if (!answer)
         return -1;
@@ -419,22 +456,23 @@ Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
     return now;
 }
 
-// A job of the user's, of a page's title, that waits on the server: held, or
-// pending without a document.
+// A job of the program's, made by the user on the printer, that waits on the
+// server: held, or pending without the page.
 struct WaitingJob {
     int id = 0;
+    std::string name;
     bool empty = false;
     int ageSeconds = 0;
 };
 
-std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
-    ipp_t* request = UserRequest(IPP_OP_GET_JOBS, "ipp://localhost/");
+std::vector<WaitingJob> WaitingJobs(http_t* http, const Printer& printer) {
+    ipp_t* request = UserRequest(IPP_OP_GET_JOBS, printer.uri);
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                  "not-completed");
-    static const char* const wanted[] = {"job-id",           "job-name",
-                                         "job-state",        "number-of-documents",
-                                         "time-at-creation", "job-printer-up-time"};
+    static const char* const wanted[] = {
+        "job-id",           "job-name",   "job-state",           "number-of-documents",
+        "time-at-creation", "job-sheets", "job-printer-up-time", ProgramsJobMark};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     const Ipp answer(cupsDoRequest(http, request, "/"));
@@ -442,14 +480,15 @@ std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
     if (!Succeeded(answer))
         return waiting;
     struct Job {
-        int id = 0, state = 0, documents = -1, created = 0, now = 0;
+        int id = 0, state = 0, documents = -1, covers = 0, created = 0, now = 0;
+        bool programs = false;
         std::string name;
     } job;
     const auto endOfJob = [&] {
-        const bool empty = job.documents == 0;
-        if (job.id > 0 && job.name == title &&
+        const bool empty = job.documents >= 0 && job.documents <= job.covers;
+        if (job.id > 0 && job.programs &&
             (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && empty)))
-            waiting.push_back({job.id, empty, job.now - job.created});
+            waiting.push_back({job.id, job.name, empty, job.now - job.created});
         job = Job{};
     };
     for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
@@ -472,17 +511,23 @@ std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
             job.now = ippGetInteger(attribute, 0);
         else if (named == "job-name")
             job.name = ippGetString(attribute, 0, nullptr);
+        else if (named == "job-sheets") {
+            // The cover page before the job is a document of its own.
+            const char* first = ippGetString(attribute, 0, nullptr);
+            job.covers = first && std::string_view(first) != "none" ? 1 : 0;
+        } else if (named == ProgramsJobMark)
+            job.programs = IsProgramsJobMark(attribute);
     }
     endOfJob();
     return waiting;
 }
 
-// The jobs of this title that earlier prints left waiting on the server go:
-// they would otherwise wait there for good. One that has waited no longer
-// than a print lasts may be another print's of the same page, going on now.
-void CancelLeftJobs(http_t* http, const Printer& printer, const std::string& title,
-                    int printLastsSeconds) {
-    for (const WaitingJob& job : WaitingJobs(http, title)) {
+// The jobs that earlier prints left waiting on this printer go: they would
+// otherwise wait there for good. One that has waited no longer than a print
+// lasts may be another print's, going on now. Jobs of other printers, and
+// jobs the user made, are not the print's to cancel.
+void CancelLeftJobs(http_t* http, const Printer& printer, int printLastsSeconds) {
+    for (const WaitingJob& job : WaitingJobs(http, printer)) {
         if (job.ageSeconds > printLastsSeconds)
             static_cast<void>(CancelJob(http, printer, Job{job.id}));
     }
@@ -496,8 +541,8 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
     Connection connection;
     if (!Connect(connection, limit, true))
         return;
-    for (const WaitingJob& job : WaitingJobs(connection.http, title)) {
-        if (job.empty)
+    for (const WaitingJob& job : WaitingJobs(connection.http, printer)) {
+        if (job.empty && job.name == title)
             static_cast<void>(CancelJob(connection.http, printer, Job{job.id}));
     }
 }
@@ -515,6 +560,7 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
 // job goes only when someone cancels it. Unknown when `end` passes first.
 Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool releaseSent,
                   Clock::time_point releaseBy, Clock::time_point end) {
+    RetryGaps gaps;
     for (;;) {
         Connection connection;
         if (!Connect(connection, end, true))
@@ -530,9 +576,8 @@ Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool
             said = CancelJob(connection.http, printer, job);
         if (said == Outcome::Printed || said == Outcome::Failed)
             return said;
-        if (Clock::now() + RetryGap >= end)
+        if (!gaps.Wait(end))
             return Outcome::Unknown;
-        std::this_thread::sleep_for(RetryGap);
     }
 }
 
@@ -620,7 +665,7 @@ int main(int argc, char* argv[]) {
     if (!ReadPage(title, page))
         return 1;
 
-    CancelLeftJobs(connection.http, *printer, title,
+    CancelLeftJobs(connection.http, *printer,
                    static_cast<int>(std::chrono::ceil<std::chrono::seconds>(given).count()));
 
     // The job first, held and with nothing to print: its answer carries the
