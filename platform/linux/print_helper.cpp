@@ -61,6 +61,26 @@ constexpr auto LongestRetryGap = std::chrono::milliseconds(800);
 constexpr std::array<std::string_view, 6> NotPrintingReasons = {
     "offline", "paused", "shutdown", "stopped", "moving-to-paused", "hold-new-jobs"};
 
+// What a backend says of its printer while it cannot reach it, and once it
+// has and the page is on its way, as CUPS's backends word it in the job's
+// language (English: see CreateJob).
+constexpr std::array<std::string_view, 7> NotReachedMessages = {
+    "Connecting to printer.",
+    "The printer is in use.",
+    "The printer is not responding.",
+    "The printer may not exist or is unavailable at this time.",
+    "The printer is unreachable at this time.",
+    "Unable to locate printer.",
+    "The printer is not connected."};
+constexpr std::array<std::string_view, 3> ReachedMessages = {
+    "Connected to printer.", "Copying print data.", "Sending data to printer."};
+// A printer-state-reason of a queue whose backend has not reached its printer.
+constexpr std::string_view ConnectingReason = "connecting-to-device";
+
+// How often a released job is looked at while it has not yet reached its
+// printer.
+constexpr auto WatchGap = std::chrono::milliseconds(100);
+
 // What a queue may ask of a job's owner before it prints the job: this
 // helper has none of it to give, and the job would wait for it for good.
 constexpr std::array<std::string_view, 3> CredentialsAskedFor = {"username", "password", "domain"};
@@ -251,6 +271,43 @@ bool WillPrintNow(ipp_t* attributes) {
     return true;
 }
 
+template <std::size_t N>
+bool IsOneOf(const char* value, const std::array<std::string_view, N>& values) {
+    return value &&
+           std::find(values.begin(), values.end(), std::string_view(value)) != values.end();
+}
+
+// What the scheduler says of a printer or class, as WillPrintNow reads it, and
+// a class's members.
+const char* const QueueStateWanted[] = {
+    "printer-state",          "printer-state-reasons", "printer-is-accepting-jobs",
+    "job-hold-until-default", "auth-info-required",    "member-uris",
+    "media-col-default",      "media-default"};
+
+Ipp QueueAttributes(http_t* http, const char* uri) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(QueueStateWanted)), nullptr, QueueStateWanted);
+    return Ipp(cupsDoRequest(http, request, "/"));
+}
+
+// Whether a queue would print a job sent now: a class only when one of its
+// members would, since a class says nothing of its members' state.
+bool QueueWillPrintNow(http_t* http, ipp_t* attributes) {
+    if (!WillPrintNow(attributes))
+        return false;
+    ipp_attribute_t* members = ippFindAttribute(attributes, "member-uris", IPP_TAG_URI);
+    if (!members)
+        return true;
+    for (int i = 0; i < ippGetCount(members); ++i) {
+        const Ipp member = QueueAttributes(http, ippGetString(members, i, nullptr));
+        if (Succeeded(member) && WillPrintNow(member.get()))
+            return true;
+    }
+    return false;
+}
+
 struct Printer {
     std::string name;
     std::string uri;
@@ -273,23 +330,11 @@ std::optional<Printer> DefaultPrinter(http_t* http) {
     if (printer.uri.empty())
         return std::nullopt;
 
-    static const char* const wanted[] = {"media-col-default",
-                                         "media-default",
-                                         "printer-state",
-                                         "printer-state-reasons",
-                                         "printer-is-accepting-jobs",
-                                         "job-hold-until-default",
-                                         "auth-info-required"};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printer.uri.c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp answer(cupsDoRequest(http, request, "/"));
+    const Ipp answer = QueueAttributes(http, printer.uri.c_str());
     if (!Succeeded(answer))
         return std::nullopt;
     printer.paper = DefaultPaper(answer.get());
-    printer.willPrintNow = WillPrintNow(answer.get());
+    printer.willPrintNow = QueueWillPrintNow(http, answer.get());
     return printer;
 }
 
@@ -333,6 +378,11 @@ void AskForThePageAsDrawn(ipp_t* request) {
 // but says that its printer stopped since has it cancelled.
 int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ipp_t* request = UserRequest(IPP_OP_CREATE_JOB, printer.uri);
+    // The backends then say in English what they do with the job, which the
+    // watch after its release reads.
+    ipp_attribute_t* language =
+        ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE);
+    ippSetString(request, &language, 0, "en");
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
     AskForThePageAsDrawn(request);
@@ -427,7 +477,9 @@ Outcome CancelJob(http_t* http, const Printer& printer, const Job& job) {
     if (!answer)
         return Outcome::Unanswered;
     const ipp_status_t status = ippGetStatusCode(answer.get());
-    if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        return Outcome::Gone;
+    if (status <= IPP_STATUS_OK_CONFLICTING)
         return Outcome::Failed;
     if (status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
         const Outcome now = AskAboutJob(http, printer, job);
@@ -454,6 +506,104 @@ Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
     if (now == Outcome::Unanswered || now == Outcome::Unknown || now == Outcome::Gone)
         return Outcome::Printed;
     return now;
+}
+
+// What a look at a released job tells.
+enum class Sight {
+    OnItsWay,   // printed, forgotten as printed, or going to its printer
+    Lost,       // cancelled or aborted by someone else
+    CannotMove, // held, stopped, or in a queue that will not print now
+    NotReached, // its backend has not reached the printer
+    Moving,     // being transformed, or waiting behind jobs that print
+    NoWord,     // no answer
+};
+
+Sight LookAtReleasedJob(http_t* http, const Printer& printer, const Job& job) {
+    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job.id);
+    static const char* const wanted[] = {"job-state", "job-state-reasons",
+                                         "job-printer-state-message", "job-printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
+    if (!answer)
+        return Sight::NoWord;
+    // A scheduler without job history forgets a job as it ends.
+    if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return Sight::OnItsWay;
+    ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
+    if (!Succeeded(answer) || !state)
+        return Sight::NoWord;
+    ipp_t* said = answer.get();
+    switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
+    case IPP_JSTATE_COMPLETED:
+        return Sight::OnItsWay;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return Sight::Lost;
+    case IPP_JSTATE_HELD:
+    case IPP_JSTATE_STOPPED:
+        // Held for credentials or by someone, or stopped with its printer.
+        return Sight::CannotMove;
+    case IPP_JSTATE_PROCESSING: {
+        if (HasKeyword(said, "job-state-reasons", "printer-stopped"))
+            return Sight::CannotMove;
+        // The pages the filters have made say nothing of the printer: only
+        // its backend's word that it has reached it does.
+        ipp_attribute_t* message =
+            ippFindAttribute(said, "job-printer-state-message", IPP_TAG_TEXT);
+        const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+        if (IsOneOf(text, ReachedMessages))
+            return Sight::OnItsWay;
+        ipp_attribute_t* reasons =
+            ippFindAttribute(said, "job-printer-state-reasons", IPP_TAG_KEYWORD);
+        for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
+            const char* reason = ippGetString(reasons, i, nullptr);
+            if (reason && NotPrintingReason(reason))
+                return Sight::CannotMove;
+            if (reason && std::string_view(reason) == ConnectingReason)
+                return Sight::NotReached;
+        }
+        return IsOneOf(text, NotReachedMessages) ? Sight::NotReached : Sight::Moving;
+    }
+    case IPP_JSTATE_PENDING:
+        break;
+    }
+    // Waiting: behind other jobs, or for a printer of its queue that will
+    // print.
+    const Ipp queue = QueueAttributes(http, printer.uri.c_str());
+    if (!Succeeded(queue))
+        return Sight::NoWord;
+    return QueueWillPrintNow(http, queue.get()) ? Sight::Moving : Sight::CannotMove;
+}
+
+// What becomes of a job the server has released: printed once it is on its
+// way to its printer, or while it moves (transformed, or queued behind jobs
+// that print) when `until` comes. A job that cannot move is cancelled at
+// once; one whose backend has not reached its printer by `until` is
+// cancelled then, since it would print whenever the printer is switched on.
+Outcome WatchReleasedJob(http_t* http, const Printer& printer, const Job& job,
+                         Clock::time_point until) {
+    Sight last = Sight::Moving;
+    for (;;) {
+        const Sight now = LookAtReleasedJob(http, printer, job);
+        if (now == Sight::OnItsWay)
+            return Outcome::Printed;
+        if (now == Sight::Lost)
+            return Outcome::Failed;
+        if (now == Sight::CannotMove)
+            break;
+        if (now != Sight::NoWord)
+            last = now;
+        if (Clock::now() + WatchGap >= until) {
+            if (last != Sight::NotReached)
+                return Outcome::Printed;
+            break;
+        }
+        std::this_thread::sleep_for(WatchGap);
+    }
+    const Outcome cancelled = CancelJob(http, printer, job);
+    // Gone, it has ended; a job the server cannot cancel any more prints.
+    return cancelled == Outcome::Gone ? Outcome::Printed : cancelled;
 }
 
 // A job of the program's, made by the user on the printer, that waits on the
@@ -571,9 +721,13 @@ Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool
         if (said == Outcome::Held && !pageRefused && Clock::now() < releaseBy) {
             releaseSent = true;
             said = ReleaseJob(connection.http, printer, job);
+            if (said == Outcome::Printed)
+                said = WatchReleasedJob(connection.http, printer, job, releaseBy);
         }
         if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
             said = CancelJob(connection.http, printer, job);
+        if (said == Outcome::Gone)
+            said = releaseSent ? Outcome::Printed : Outcome::Failed;
         if (said == Outcome::Printed || said == Outcome::Failed)
             return said;
         if (!gaps.Wait(end))
@@ -689,7 +843,9 @@ int main(int argc, char* argv[]) {
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
         releaseSent = true;
-        const Outcome released = ReleaseJob(connection.http, *printer, job);
+        Outcome released = ReleaseJob(connection.http, *printer, job);
+        if (released == Outcome::Printed)
+            released = WatchReleasedJob(connection.http, *printer, job, releaseBy);
         if (released == Outcome::Printed || released == Outcome::Failed)
             return Ended(released);
     }
