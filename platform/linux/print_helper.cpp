@@ -422,9 +422,12 @@ int DocumentsOf(ipp_t* answer) {
     return documents ? ippGetInteger(documents, 0) : -1;
 }
 
+// What the print reads of its job: whether it holds the page, and whether
+// it moves.
 Ipp JobAttributes(http_t* http, const Printer& printer, int job) {
     ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
-    static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents",
+                                         "job-printer-state-message", "job-printer-state-reasons"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     return Ipp(cupsDoRequest(http, request, "/jobs/"));
@@ -519,12 +522,7 @@ enum class Sight {
 };
 
 Sight LookAtReleasedJob(http_t* http, const Printer& printer, const Job& job) {
-    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job.id);
-    static const char* const wanted[] = {"job-state", "job-state-reasons",
-                                         "job-printer-state-message", "job-printer-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
+    const Ipp answer = JobAttributes(http, printer, job.id);
     if (!answer)
         return Sight::NoWord;
     // A scheduler without job history forgets a job as it ends.

@@ -17,6 +17,7 @@
 #include "platform/system.h"
 #include "tests/printing/fake_print_server.h"
 #include "tests/printing/loopback_socket.h"
+#include "tests/printing/press_outcome.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
@@ -54,14 +55,6 @@ struct Message {
     QString title;
     QString visibleWhileOpen;
 };
-
-// What a press came to: a job the server has whole and keeps, the message,
-// both or neither.
-void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
-    const char* outcome =
-        printout ? (message ? "both" : "printout") : (message ? "message" : "neither");
-    qInfo("outcome: %s after %lld ms", outcome, elapsedMs);
-}
 
 QStringList Contents(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "tests/printing/dropping_proxy.h"
 #include "tests/printing/loopback_socket.h"
+#include "tests/printing/press_outcome.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
@@ -89,12 +90,6 @@ int MakeHeldJob(const QByteArray& queue, const QByteArray& title, bool marked) {
     const int id = job ? ippGetInteger(job, 0) : 0;
     ippDelete(answer);
     return id;
-}
-
-void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
-    const char* outcome =
-        printout ? (message ? "both" : "printout") : (message ? "message" : "neither");
-    qInfo("outcome: %s after %lld ms", outcome, elapsedMs);
 }
 
 } // namespace
