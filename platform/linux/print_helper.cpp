@@ -6,17 +6,23 @@
 // A press ends in a printout or in the message, and what the message says is
 // true for good:
 // - A printer that will not print now (its queue stopped or paused, offline,
-//   in error, not accepting jobs, or holding every job) is a fault before
-//   any job is made.
-// - The job is created held and released only once the server has the whole
-//   document, and only while there is time left to hear that it has been:
-//   a job that a print gave up on never prints, however late the server
-//   comes back to it. Such a job is cancelled when the print can, or by the
-//   next print on the same printer.
-// - The job asks for the page upright, whatever the printer would turn it to.
+//   in error, not accepting jobs, holding every job or held by the
+//   administrator, asking for credentials, or a class none of whose members
+//   would print; see cups_queue.h) is a fault before any job is made.
+// - The job is created held and released only once the server has the page
+//   (a cover page is not the page), and only while there is time left to
+//   hear that it has been: a job that a print gave up on never prints,
+//   however late the server comes back to it. Such a job is cancelled when
+//   the print can, or by the next print on the same printer.
+// - Released, the job is printed once it is on its way to its printer; one
+//   that cannot move, or whose printer cannot be reached before the print's
+//   time is nearly over, is cancelled.
+// - The job asks for the page as drawn, alone, whatever the queue's defaults.
 //
 //   skarvel-print DEADLINE_MS
 
+#include "platform/linux/cups_queue.h"
+#include "platform/linux/ipp_answer.h"
 #include "platform/print_protocol.h"
 
 #include <cups/cups.h>
@@ -38,6 +44,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace protocol = platform::print_protocol;
+using platform::cups::DefaultPaper;
+using platform::cups::HasKeyword;
+using platform::cups::Ipp;
+using platform::cups::IsOneOf;
+using platform::cups::NotPrintingReason;
+using platform::cups::Paper;
+using platform::cups::QueueAttributes;
+using platform::cups::QueueWillPrintNow;
+using platform::cups::Succeeded;
 
 // How long one wait of libcups lasts before it asks whether to go on.
 constexpr double WaitSliceSeconds = 0.1;
@@ -54,12 +69,6 @@ constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
 // to the longest, so that a server that refuses is not hammered.
 constexpr auto FirstRetryGap = std::chrono::milliseconds(50);
 constexpr auto LongestRetryGap = std::chrono::milliseconds(800);
-
-// Why a printer would not print a job sent now, by printer-state-reasons: any
-// reason of severity "error", and these whatever their severity. An
-// administrator's hold on new jobs keeps them until someone releases them.
-constexpr std::array<std::string_view, 6> NotPrintingReasons = {
-    "offline", "paused", "shutdown", "stopped", "moving-to-paused", "hold-new-jobs"};
 
 // What a backend says of its printer while it cannot reach it, and once it
 // has and the page is on its way, as CUPS's backends word it in the job's
@@ -80,10 +89,6 @@ constexpr std::string_view ConnectingReason = "connecting-to-device";
 // How often a released job is looked at while it has not yet reached its
 // printer.
 constexpr auto WatchGap = std::chrono::milliseconds(100);
-
-// What a queue may ask of a job's owner before it prints the job: this
-// helper has none of it to give, and the job would wait for it for good.
-constexpr std::array<std::string_view, 3> CredentialsAskedFor = {"username", "password", "domain"};
 
 // The job's name when the program sends none.
 constexpr const char* UntitledJob = "Skarvel Calculator";
@@ -171,141 +176,6 @@ bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
         if (!retry || !gaps.Wait(limit))
             return false;
     }
-}
-
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
-
-bool Succeeded(const Ipp& answer) {
-    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
-}
-
-bool HasKeyword(ipp_t* ipp, const char* name, std::string_view keyword) {
-    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_KEYWORD);
-    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
-        if (const char* value = ippGetString(attribute, i, nullptr); value && value == keyword)
-            return true;
-    }
-    return false;
-}
-
-struct Paper {
-    int width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0;
-};
-
-int Length(ipp_t* collection, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return attribute ? ippGetInteger(attribute, 0) : 0;
-}
-
-Paper DefaultPaper(ipp_t* attributes) {
-    if (ipp_attribute_t* media =
-            ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
-        ipp_t* collection = ippGetCollection(media, 0);
-        if (ipp_attribute_t* size =
-                ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)) {
-            ipp_t* dimensions = ippGetCollection(size, 0);
-            const Paper paper{Length(dimensions, "x-dimension"),
-                              Length(dimensions, "y-dimension"),
-                              Length(collection, "media-left-margin"),
-                              Length(collection, "media-top-margin"),
-                              Length(collection, "media-right-margin"),
-                              Length(collection, "media-bottom-margin")};
-            if (paper.width > 0 && paper.height > 0)
-                return paper;
-        }
-    }
-    if (ipp_attribute_t* media = ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
-        if (const pwg_media_t* pwg = pwgMediaForPWG(ippGetString(media, 0, nullptr)))
-            return Paper{pwg->width, pwg->length};
-    }
-    return {};
-}
-
-bool NotPrintingReason(std::string_view reason) {
-    constexpr std::string_view Error = "-error";
-    if (reason.size() > Error.size() && reason.substr(reason.size() - Error.size()) == Error)
-        return true;
-    for (const std::string_view suffix : {"-report", "-warning"}) {
-        if (reason.size() > suffix.size() && reason.substr(reason.size() - suffix.size()) == suffix)
-            reason.remove_suffix(suffix.size());
-    }
-    return std::find(NotPrintingReasons.begin(), NotPrintingReasons.end(), reason) !=
-           NotPrintingReasons.end();
-}
-
-// Whether the printer would print a job sent now, and not keep it: a job
-// that waits in a stopped queue, or in one that holds every job, would print
-// whenever someone starts or releases it, long after the message.
-bool WillPrintNow(ipp_t* attributes) {
-    if (ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
-        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
-        return false;
-    if (ipp_attribute_t* accepting =
-            ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-        accepting && !ippGetBoolean(accepting, 0))
-        return false;
-    if (ipp_attribute_t* hold =
-            ippFindAttribute(attributes, "job-hold-until-default", IPP_TAG_ZERO)) {
-        const char* until = ippGetString(hold, 0, nullptr);
-        if (until && std::string_view(until) != "no-hold")
-            return false;
-    }
-    ipp_attribute_t* reasons =
-        ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
-    for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
-        if (const char* reason = ippGetString(reasons, i, nullptr);
-            reason && NotPrintingReason(reason))
-            return false;
-    }
-    ipp_attribute_t* credentials =
-        ippFindAttribute(attributes, "auth-info-required", IPP_TAG_KEYWORD);
-    for (int i = 0; credentials && i < ippGetCount(credentials); ++i) {
-        const char* asked = ippGetString(credentials, i, nullptr);
-        if (asked && std::find(CredentialsAskedFor.begin(), CredentialsAskedFor.end(),
-                               std::string_view(asked)) != CredentialsAskedFor.end())
-            return false;
-    }
-    return true;
-}
-
-template <std::size_t N>
-bool IsOneOf(const char* value, const std::array<std::string_view, N>& values) {
-    return value &&
-           std::find(values.begin(), values.end(), std::string_view(value)) != values.end();
-}
-
-// What the scheduler says of a printer or class, as WillPrintNow reads it, and
-// a class's members.
-const char* const QueueStateWanted[] = {
-    "printer-state",          "printer-state-reasons", "printer-is-accepting-jobs",
-    "job-hold-until-default", "auth-info-required",    "member-uris",
-    "media-col-default",      "media-default"};
-
-Ipp QueueAttributes(http_t* http, const char* uri) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(QueueStateWanted)), nullptr, QueueStateWanted);
-    return Ipp(cupsDoRequest(http, request, "/"));
-}
-
-// Whether a queue would print a job sent now: a class only when one of its
-// members would, since a class says nothing of its members' state.
-bool QueueWillPrintNow(http_t* http, ipp_t* attributes) {
-    if (!WillPrintNow(attributes))
-        return false;
-    ipp_attribute_t* members = ippFindAttribute(attributes, "member-uris", IPP_TAG_URI);
-    if (!members)
-        return true;
-    for (int i = 0; i < ippGetCount(members); ++i) {
-        const Ipp member = QueueAttributes(http, ippGetString(members, i, nullptr));
-        if (Succeeded(member) && WillPrintNow(member.get()))
-            return true;
-    }
-    return false;
 }
 
 struct Printer {
