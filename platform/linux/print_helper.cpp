@@ -275,8 +275,20 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
 
 // Unanswered: the request went, or may have gone, and no answer came back.
 // Unknown: the server answered, without saying whether the job prints.
-// Gone: the server no longer knows the job.
-enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered, Gone };
+// Gone: the server no longer knows the job. Refused: the server will not do
+// what was asked, for this user (only administrators may, say).
+enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered, Gone, Refused };
+
+bool IsRefusal(ipp_status_t status) {
+    return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+           status == IPP_STATUS_ERROR_NOT_AUTHENTICATED;
+}
+
+// What a request whose answer is missing came to: libcups gives no answer
+// for a refusal said in HTTP, as a policy's is.
+Outcome Unanswered() {
+    return IsRefusal(cupsLastError()) ? Outcome::Refused : Outcome::Unanswered;
+}
 
 // A job the print made, and the documents it had before the page went: the
 // cover page an administrator puts before every job is a document of the
@@ -348,10 +360,12 @@ Outcome AskAboutJob(http_t* http, const Printer& printer, const Job& job) {
 Outcome CancelJob(http_t* http, const Printer& printer, const Job& job) {
     const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job.id), "/jobs/"));
     if (!answer)
-        return Outcome::Unanswered;
+        return Unanswered();
     const ipp_status_t status = ippGetStatusCode(answer.get());
     if (status == IPP_STATUS_ERROR_NOT_FOUND)
         return Outcome::Gone;
+    if (IsRefusal(status))
+        return Outcome::Refused;
     if (status <= IPP_STATUS_OK_CONFLICTING)
         return Outcome::Failed;
     if (status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
@@ -366,7 +380,9 @@ Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
     const Ipp answer(
         cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job.id), "/jobs/"));
     if (!answer)
-        return Outcome::Unanswered;
+        return Unanswered();
+    if (IsRefusal(ippGetStatusCode(answer.get())))
+        return Outcome::Refused;
     if (!Succeeded(answer)) {
         const Outcome now = AskAboutJob(http, printer, job);
         return now == Outcome::Gone ? Outcome::Failed : now;
@@ -572,11 +588,13 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
 // close it unanswered, and the one that starts after it may have the whole
 // document: so the server is asked again until it answers. A job held with
 // the page is released while there is time to hear the answer, and
-// cancelled after; a job still waiting for the page, or whose page the
-// server refused (`pageRefused`), is cancelled. A job the server no longer
-// knows once a release has gone to it (`releaseSent`) has printed: a held
-// job goes only when someone cancels it. Unknown when `end` passes first.
-Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool releaseSent,
+// cancelled after; a job still waiting for the page, or that may not be
+// released (`mayRelease`: the server refused the page, or the release), is
+// cancelled. A job the server no longer knows once a release has gone to it
+// (`releaseSent`) has printed: a held job goes only when someone cancels it.
+// A held job the server will neither release nor cancel prints only when an
+// administrator releases it. Unknown when `end` passes first.
+Outcome SettleJob(const Printer& printer, const Job& job, bool mayRelease, bool releaseSent,
                   Clock::time_point releaseBy, Clock::time_point end) {
     RetryGaps gaps;
     for (;;) {
@@ -586,16 +604,20 @@ Outcome SettleJob(const Printer& printer, const Job& job, bool pageRefused, bool
         Outcome said = AskAboutJob(connection.http, printer, job);
         if (said == Outcome::Gone)
             said = releaseSent ? Outcome::Printed : Outcome::Failed;
-        if (said == Outcome::Held && !pageRefused && Clock::now() < releaseBy) {
-            releaseSent = true;
+        if (said == Outcome::Held && mayRelease && Clock::now() < releaseBy) {
             said = ReleaseJob(connection.http, printer, job);
+            mayRelease = said != Outcome::Refused;
+            releaseSent = releaseSent || mayRelease;
             if (said == Outcome::Printed)
                 said = WatchReleasedJob(connection.http, printer, job, releaseBy);
         }
-        if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
+        if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown ||
+            said == Outcome::Refused)
             said = CancelJob(connection.http, printer, job);
         if (said == Outcome::Gone)
             said = releaseSent ? Outcome::Printed : Outcome::Failed;
+        if (said == Outcome::Refused && !releaseSent)
+            said = Outcome::Failed;
         if (said == Outcome::Printed || said == Outcome::Failed)
             return said;
         if (!gaps.Wait(end))
@@ -708,19 +730,21 @@ int main(int argc, char* argv[]) {
 
     const Ipp answer = SendDocument(connection.http, *printer, job.id, title, page);
     bool releaseSent = false;
+    // A page the server refused is never released, whatever else the job
+    // holds, nor is a job whose release the server refused asked for again.
+    bool mayRelease = !answer || Succeeded(answer);
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
-        releaseSent = true;
         Outcome released = ReleaseJob(connection.http, *printer, job);
+        mayRelease = released != Outcome::Refused;
+        releaseSent = mayRelease;
         if (released == Outcome::Printed)
             released = WatchReleasedJob(connection.http, *printer, job, releaseBy);
         if (released == Outcome::Printed || released == Outcome::Failed)
             return Ended(released);
     }
     // No answer, a refusal, no time left to release it, or a release that
-    // went unanswered: what the server says of the job decides. A page the
-    // server refused is never released, whatever else the job holds.
-    const bool pageRefused = answer && !Succeeded(answer);
+    // went unanswered: what the server says of the job decides.
     connection.Close();
-    return Ended(SettleJob(*printer, job, pageRefused, releaseSent, releaseBy, end));
+    return Ended(SettleJob(*printer, job, mayRelease, releaseSent, releaseBy, end));
 }

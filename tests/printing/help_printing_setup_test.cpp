@@ -27,6 +27,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -162,6 +163,12 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue_data() {
     // How late the answer to the release of the job comes: 0 for at once.
     QTest::addColumn<int>("releaseAnswerDelayMs");
     QTest::addColumn<bool>("printout"); // else the message
+    // Whether the server lets the print cancel its job: a job it may not
+    // cancel stays held, and prints only if an administrator releases it.
+    QTest::addColumn<bool>("cancellable");
+    // How many times the print may ask for its job's release (a request
+    // refused for want of credentials comes again with them): -1 for any.
+    QTest::addColumn<int>("mostReleaseRequests");
 
     const auto pdfPrinter = [](const QString& uri) {
         return QStringList{QStringLiteral("lpadmin"), QStringLiteral("-p"),
@@ -176,13 +183,13 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue_data() {
     QTest::newRow("unreachable printer")
         << QByteArray("SkarvelUnreachable")
         << QList<QStringList>{pdfPrinter(QStringLiteral("socket://127.0.0.1:{refusing}"))} << 0
-        << false;
+        << false << true << -1;
     // A stopped print server: nothing answers on its port.
     QTest::newRow("remote queue, server stopped")
         << QByteArray("SkarvelRemote")
         << QList<QStringList>{pdfPrinter(
                QStringLiteral("ipp://127.0.0.1:{refusing}/printers/Office"))}
-        << 0 << false;
+        << 0 << false << true << -1;
     // Added without -E, each member is stopped; the class itself is not.
     QStringList firstMember = plain;
     QStringList secondMember = plain;
@@ -204,28 +211,36 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue_data() {
                                QStringLiteral("{queue}")},
                               {QStringLiteral("cupsenable"), QStringLiteral("{queue}")},
                               {QStringLiteral("cupsaccept"), QStringLiteral("{queue}")}}
-        << 0 << false;
+        << 0 << false << true << -1;
     QTest::newRow("credentials required")
         << QByteArray("SkarvelCredentials")
         << QList<QStringList>{plain +
                               QStringList{QStringLiteral("-o"),
                                           QStringLiteral("auth-info-required=username,password")}}
-        << 0 << false;
+        << 0 << false << true << -1;
     QTest::newRow("administrator's hold")
         << QByteArray("SkarvelAdministratorsHold")
         << QList<QStringList>{plain,
                               {QStringLiteral("cupsdisable"), QStringLiteral("--hold"),
                                QStringLiteral("{queue}")},
                               {QStringLiteral("cupsenable"), QStringLiteral("{queue}")}}
-        << 0 << false;
+        << 0 << false << true << -1;
     // On a scheduler that keeps no job history: the answer to the release
     // comes once the job has printed and been forgotten.
     QTest::newRow("no job history, slow link")
-        << QByteArray("SkarvelNoHistory") << QList<QStringList>{plain} << 2'000 << true;
+        << QByteArray("SkarvelNoHistory") << QList<QStringList>{plain} << 2'000 << true << true
+        << -1;
     // On a scheduler that refuses requests larger than the page, which takes
     // no printer's PPD either: its queue with cover pages is the harness's.
     QTest::newRow("cover pages, page refused")
-        << QByteArray("SkarvelCoverPagesPDF") << QList<QStringList>{} << 0 << false;
+        << QByteArray("SkarvelCoverPagesPDF") << QList<QStringList>{} << 0 << false << true << -1;
+    // On a scheduler whose policy "refusing" lets only an administrator
+    // release or cancel a job: the print asks once, not again and again.
+    QTest::newRow("release and cancel refused")
+        << QByteArray("SkarvelRefusing")
+        << QList<QStringList>{plain + QStringList{QStringLiteral("-o"),
+                                                  QStringLiteral("printer-op-policy=refusing")}}
+        << 0 << false << false << 4;
 }
 
 void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
@@ -233,6 +248,8 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
     QFETCH(QList<QStringList>, setUp);
     QFETCH(int, releaseAnswerDelayMs);
     QFETCH(bool, printout);
+    QFETCH(bool, cancellable);
+    QFETCH(int, mostReleaseRequests);
 
     const LoopbackSocket refusing(LoopbackSocket::Refusing);
     QVERIFY(refusing.Ok());
@@ -253,6 +270,10 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
         server_.emplace("CUPS_SERVER", slowLink->Address());
         cupsSetServer(nullptr);
     }
+    QFile accessLog(tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("root")) +
+                    QStringLiteral("/log/access_log"));
+    QVERIFY(accessLog.open(QIODevice::ReadOnly));
+    accessLog.seek(accessLog.size());
     const QStringList printoutsBefore = Printouts();
     const std::map<int, ipp_jstate_t> before = QueueJobs(queue);
     const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
@@ -264,6 +285,8 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
     help.Print();
     const qint64 elapsedMs = clock.elapsed();
     const bool message = !messages_.isEmpty();
+    // The log says what each request was, one a line.
+    const qsizetype releaseRequests = accessLog.readAll().count("Release-Job");
 
     // The scheduler the test asks is the one without the slow link.
     server_.emplace("CUPS_SERVER", socket_);
@@ -272,7 +295,8 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
     // is cancelled (or forgotten). One that printed leaves its printout.
     QStringList waiting;
     for (const auto& [job, state] : QueueJobs(queue)) {
-        if (before.count(job) == 0 && state != IPP_JSTATE_CANCELED)
+        if (before.count(job) == 0 && state != IPP_JSTATE_CANCELED &&
+            (cancellable || state != IPP_JSTATE_HELD))
             waiting << QStringLiteral("%1 in state %2").arg(job).arg(state);
     }
     bool printed = !waiting.isEmpty();
@@ -290,6 +314,10 @@ void HelpPrintingSetupTest::oneOutcomeWhateverIsBehindTheQueue() {
     ReportOutcome(printed, message, elapsedMs);
 
     QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+    if (mostReleaseRequests >= 0) {
+        QVERIFY2(releaseRequests <= mostReleaseRequests,
+                 qPrintable(QStringLiteral("%1 requests to release").arg(releaseRequests)));
+    }
     QCOMPARE(help.VisibleListAndButtons(), ListAndButtons().join(QLatin1Char(' ')));
     if (printout) {
         QCOMPARE(messages_, QStringList());
