@@ -183,7 +183,8 @@ HelperTime::HelperTime(std::chrono::milliseconds given, Clock::time_point start)
     , end_(start + std::max(given - ReportMargin, std::chrono::milliseconds(0))) {}
 
 int HelperTime::SecondsAPrintLasts() const {
-    return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(end_ - start_).count()) + 1;
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::seconds>(end_ - start_ + ReportMargin).count());
 }
 
 void HelperTime::StoodStill(Clock::duration howLong) {

@@ -131,8 +131,9 @@ public:
     [[nodiscard]] Clock::time_point TalkEnd() const { return end_ - (end_ - start_) / 4; }
     [[nodiscard]] Clock::time_point ReleaseBy() const { return end_ - (end_ - start_) / 8; }
     [[nodiscard]] bool ReleaseTimeLeft() const { return Clock::now() < ReleaseBy(); }
-    // Longer than any one print lasts: a job left waiting for longer is no
-    // print's that is still going on.
+    // As long as one print lasts, in whole seconds: the time the program
+    // gave. A job left waiting for longer is no print's that is still going
+    // on.
     [[nodiscard]] int SecondsAPrintLasts() const;
     void StoodStill(Clock::duration howLong);
 

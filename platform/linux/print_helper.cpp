@@ -6,17 +6,23 @@
 // A press ends in a printout or in the message, and what the message says is
 // true for good:
 // - A printer that will not print now (its queue stopped or paused, offline,
-//   in error, not accepting jobs, or holding every job) is a fault before
-//   any job is made.
-// - The job is created held and released only once the server has the whole
-//   document, and only while there is time left to hear that it has been:
-//   a job that a print gave up on never prints, however late the server
-//   comes back to it. Such a job is cancelled when the print can, or by the
-//   next print on the same printer.
-// - The job asks for the page upright, whatever the printer would turn it to.
+//   in error, not accepting jobs, holding every job or held by the
+//   administrator, asking for credentials, or a class none of whose members
+//   would print; see cups_queue.h) is a fault before any job is made.
+// - The job is created held and released only once the server has the page
+//   (a cover page is not the page), and only while there is time left to
+//   hear that it has been: a job that a print gave up on never prints,
+//   however late the server comes back to it. Such a job is cancelled when
+//   the print can, or by the next print on the same printer.
+// - Released, the job is printed once it is on its way to its printer; one
+//   that cannot move, or whose printer cannot be reached before the print's
+//   time is nearly over, is cancelled.
+// - The job asks for the page as drawn, alone, whatever the queue's defaults.
 //
 //   skarvel-print DEADLINE_MS
 
+#include "platform/linux/cups_queue.h"
+#include "platform/linux/ipp_answer.h"
 #include "platform/print_protocol.h"
 
 #include <cups/cups.h>
@@ -37,18 +43,59 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace protocol = platform::print_protocol;
+using platform::cups::DefaultPaper;
+using platform::cups::HasKeyword;
+using platform::cups::Ipp;
+using platform::cups::IsOneOf;
+using platform::cups::NotPrintingReason;
+using platform::cups::Paper;
+using platform::cups::QueueAttributes;
+using platform::cups::QueueWillPrintNow;
+using platform::cups::Succeeded;
 
 // How long one wait of libcups lasts before it asks whether to go on.
 constexpr double WaitSliceSeconds = 0.1;
 // The document goes over in pieces of this size.
 constexpr std::size_t DocumentPiece = std::size_t{16} * 1024;
-// Between tries to reach a server that is starting again.
-constexpr auto RetryGap = std::chrono::milliseconds(50);
+// Between tries to reach a server that is starting again, or to ask one
+// again that did not do what was asked: the first gap, doubled each time up
+// to the longest, so that a server that refuses is not hammered.
+constexpr auto FirstRetryGap = std::chrono::milliseconds(50);
+constexpr auto LongestRetryGap = std::chrono::milliseconds(800);
 
-// Why a printer would not print a job now, by printer-state-reasons: any
-// reason of severity "error", and these whatever their severity.
-constexpr std::array<std::string_view, 5> NotPrintingReasons = {"offline", "paused", "shutdown",
-                                                                "stopped", "moving-to-paused"};
+// What a backend says of its printer while it cannot reach it, and once it
+// has and the page is on its way, as CUPS's backends word it in the job's
+// language (English: see CreateJob).
+constexpr std::array<std::string_view, 7> NotReachedMessages = {
+    "Connecting to printer.",
+    "The printer is in use.",
+    "The printer is not responding.",
+    "The printer may not exist or is unavailable at this time.",
+    "The printer is unreachable at this time.",
+    "Unable to locate printer.",
+    "The printer is not connected."};
+constexpr std::array<std::string_view, 3> ReachedMessages = {
+    "Connected to printer.", "Copying print data.", "Sending data to printer."};
+// A printer-state-reason of a queue whose backend has not reached its printer.
+constexpr std::string_view ConnectingReason = "connecting-to-device";
+
+// How often a released job is looked at while it has not yet reached its
+// printer.
+constexpr auto WatchGap = std::chrono::milliseconds(100);
+
+// Marks the program's jobs, so that a print cancels only what an earlier one
+// left: an octet string, which lp and lpr cannot give a job (their options
+// become names, texts, keywords, numbers or booleans).
+constexpr const char* ProgramsJobMark = "skarvel-calculator-page";
+constexpr std::string_view ProgramsJobMarkValue = "skarvel-print";
+
+bool IsProgramsJobMark(ipp_attribute_t* attribute) {
+    int length = 0;
+    const void* value = ippGetOctetString(attribute, 0, &length);
+    return ippGetValueTag(attribute) == IPP_TAG_STRING && value &&
+           std::string_view(static_cast<const char*>(value), static_cast<std::size_t>(length)) ==
+               ProgramsJobMarkValue;
+}
 
 // A server that asks for a password gets none: libcups would otherwise ask
 // on the terminal the program was started from, and wait there.
@@ -76,6 +123,24 @@ int WithinLimit(http_t* /*http*/, void* limit) {
     return Clock::now() < *static_cast<const Clock::time_point*>(limit) ? 1 : 0;
 }
 
+class RetryGaps {
+public:
+    // Waits for the next try, or says that there is no time for one before
+    // `limit`.
+    bool Wait(Clock::time_point limit) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+        if (left <= FirstRetryGap)
+            return false;
+        std::this_thread::sleep_for(std::min(gap_, left - FirstRetryGap));
+        gap_ = std::min(gap_ * 2, LongestRetryGap);
+        return true;
+    }
+
+private:
+    std::chrono::milliseconds gap_ = FirstRetryGap;
+};
+
 struct Connection {
     http_t* http = nullptr;
     Clock::time_point limit; // where its waits end
@@ -95,6 +160,7 @@ struct Connection {
 // `limit` while the server cannot be reached, as while it starts again.
 bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
     connection.limit = limit;
+    RetryGaps gaps;
     for (;;) {
         connection.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
                                        cupsEncryption(), 1, MillisecondsLeft(limit), nullptr);
@@ -102,100 +168,9 @@ bool Connect(Connection& connection, Clock::time_point limit, bool retry) {
             httpSetTimeout(connection.http, WaitSliceSeconds, &WithinLimit, &connection.limit);
             return true;
         }
-        if (!retry || Clock::now() + RetryGap >= limit)
-            return false;
-        std::this_thread::sleep_for(RetryGap);
-    }
-}
-
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Ipp = std::unique_ptr<ipp_t, IppDeleter>;
-
-bool Succeeded(const Ipp& answer) {
-    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
-}
-
-bool HasKeyword(ipp_t* ipp, const char* name, std::string_view keyword) {
-    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_KEYWORD);
-    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
-        if (const char* value = ippGetString(attribute, i, nullptr); value && value == keyword)
-            return true;
-    }
-    return false;
-}
-
-// The paper as the program is told of it: a PDF goes to the printer as a
-// vector document, with no resolution of its own.
-using Paper = protocol::Paper;
-
-int Length(ipp_t* collection, const char* name) {
-    ipp_attribute_t* attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return attribute ? ippGetInteger(attribute, 0) : 0;
-}
-
-Paper DefaultPaper(ipp_t* attributes) {
-    if (ipp_attribute_t* media =
-            ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
-        ipp_t* collection = ippGetCollection(media, 0);
-        if (ipp_attribute_t* size =
-                ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION)) {
-            ipp_t* dimensions = ippGetCollection(size, 0);
-            const Paper paper{Length(dimensions, "x-dimension"),
-                              Length(dimensions, "y-dimension"),
-                              Length(collection, "media-left-margin"),
-                              Length(collection, "media-top-margin"),
-                              Length(collection, "media-right-margin"),
-                              Length(collection, "media-bottom-margin")};
-            if (paper.width > 0 && paper.height > 0)
-                return paper;
-        }
-    }
-    if (ipp_attribute_t* media = ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
-        if (const pwg_media_t* pwg = pwgMediaForPWG(ippGetString(media, 0, nullptr)))
-            return Paper{pwg->width, pwg->length};
-    }
-    return {};
-}
-
-bool NotPrintingReason(std::string_view reason) {
-    constexpr std::string_view Error = "-error";
-    if (reason.size() > Error.size() && reason.substr(reason.size() - Error.size()) == Error)
-        return true;
-    for (const std::string_view suffix : {"-report", "-warning"}) {
-        if (reason.size() > suffix.size() && reason.substr(reason.size() - suffix.size()) == suffix)
-            reason.remove_suffix(suffix.size());
-    }
-    return std::find(NotPrintingReasons.begin(), NotPrintingReasons.end(), reason) !=
-           NotPrintingReasons.end();
-}
-
-// Whether the printer would print a job sent now, and not keep it: a job
-// that waits in a stopped queue, or in one that holds every job, would print
-// whenever someone starts or releases it, long after the message.
-bool WillPrintNow(ipp_t* attributes) {
-    if (ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
-        state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED)
-        return false;
-    if (ipp_attribute_t* accepting =
-            ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-        accepting && !ippGetBoolean(accepting, 0))
-        return false;
-    if (ipp_attribute_t* hold =
-            ippFindAttribute(attributes, "job-hold-until-default", IPP_TAG_ZERO)) {
-        const char* until = ippGetString(hold, 0, nullptr);
-        if (until && std::string_view(until) != "no-hold")
+        if (!retry || !gaps.Wait(limit))
             return false;
     }
-    ipp_attribute_t* reasons =
-        ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
-    for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
-        if (const char* reason = ippGetString(reasons, i, nullptr);
-            reason && NotPrintingReason(reason))
-            return false;
-    }
-    return true;
 }
 
 struct Printer {
@@ -220,22 +195,11 @@ std::optional<Printer> DefaultPrinter(http_t* http) {
     if (printer.uri.empty())
         return std::nullopt;
 
-    static const char* const wanted[] = {"media-col-default",
-                                         "media-default",
-                                         "printer-state",
-                                         "printer-state-reasons",
-                                         "printer-is-accepting-jobs",
-                                         "job-hold-until-default"};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printer.uri.c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp answer(cupsDoRequest(http, request, "/"));
+    const Ipp answer = QueueAttributes(http, printer.uri.c_str());
     if (!Succeeded(answer))
         return std::nullopt;
     printer.paper = DefaultPaper(answer.get());
-    printer.willPrintNow = WillPrintNow(answer.get());
+    printer.willPrintNow = QueueWillPrintNow(http, answer.get());
     return printer;
 }
 
@@ -256,16 +220,39 @@ ipp_t* JobRequest(ipp_op_t operation, const Printer& printer, int job) {
     return request;
 }
 
+// The page comes out as drawn, alone, whatever the queue's defaults would
+// make of it: each setting that turns, shrinks, mirrors, multiplies or
+// empties a page is named, since the scheduler fills in its queue's default
+// for any the job leaves out. The page was drawn for the printer's paper, so
+// it is not scaled.
+void AskForThePageAsDrawn(ipp_t* request) {
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_PORTRAIT);
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "copies", 1);
+    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-up", 1);
+    ippAddBoolean(request, IPP_TAG_JOB, "mirror", 0);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "page-set", nullptr, "all");
+    ippAddRange(request, IPP_TAG_JOB, "page-ranges", 1, 1);
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    ippAddBoolean(request, IPP_TAG_JOB, "fit-to-page", 0);
+}
+
 // cupsCreateJob's request, to the printer the server has already named (it
 // would ask the server about the printer again), for a job that waits until
-// it is released, with its page upright. The job's number; 0 when the server
+// it is released, with its page as drawn. The job's number; 0 when the server
 // refused, or -1 when its answer did not come. A server that takes the job
 // but says that its printer stopped since has it cancelled.
 int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
     ipp_t* request = UserRequest(IPP_OP_CREATE_JOB, printer.uri);
+    // The backends then say in English what they do with the job, which the
+    // watch after its release reads.
+    ipp_attribute_t* language =
+        ippFindAttribute(request, "attributes-natural-language", IPP_TAG_LANGUAGE);
+    ippSetString(request, &language, 0, "en");
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
-    ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "orientation-requested", IPP_ORIENT_PORTRAIT);
+    AskForThePageAsDrawn(request);
+    ippAddOctetString(request, IPP_TAG_JOB, ProgramsJobMark, ProgramsJobMarkValue.data(),
+                      static_cast<int>(ProgramsJobMarkValue.size()));
     const Ipp answer(cupsDoRequest(http, request, ("/printers/" + printer.name).c_str()));
     if (!answer)
         return -1;
@@ -283,26 +270,66 @@ int CreateJob(http_t* http, const Printer& printer, const std::string& title) {
 
 // Unanswered: the request went, or may have gone, and no answer came back.
 // Unknown: the server answered, without saying whether the job prints.
-enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered };
+// Gone: the server no longer knows the job. Refused: the server will not do
+// what was asked, for this user (only administrators may, say).
+enum class Outcome { Printed, Failed, Held, Empty, Unknown, Unanswered, Gone, Refused };
 
-// What the server says of the job now: Held when it waits, whole, to be
-// released; Empty when it still waits for its document.
-Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
+bool IsRefusal(ipp_status_t status) {
+    return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+           status == IPP_STATUS_ERROR_NOT_AUTHENTICATED;
+}
+
+// What a request whose answer is missing came to: libcups gives no answer
+// for a refusal said in HTTP, as a policy's is.
+Outcome Unanswered() {
+    return IsRefusal(cupsLastError()) ? Outcome::Refused : Outcome::Unanswered;
+}
+
+// A job the print made, and the documents it had before the page went: the
+// cover page an administrator puts before every job is a document of the
+// job's too. -1 while that count is not known.
+struct Job {
+    int id = 0;
+    int covers = -1;
+};
+
+// How many documents the server holds for the job; -1 when it did not say.
+int DocumentsOf(ipp_t* answer) {
+    ipp_attribute_t* documents = ippFindAttribute(answer, "number-of-documents", IPP_TAG_INTEGER);
+    return documents ? ippGetInteger(documents, 0) : -1;
+}
+
+// What the print reads of its job: whether it holds the page, and whether
+// it moves.
+Ipp JobAttributes(http_t* http, const Printer& printer, int job) {
     ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
-    static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "number-of-documents",
+                                         "job-printer-state-message", "job-printer-state-reasons"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
-    const Ipp answer(cupsDoRequest(http, request, "/jobs/"));
+    return Ipp(cupsDoRequest(http, request, "/jobs/"));
+}
+
+// The documents a job has just after it was made: its cover pages.
+int CoversOf(http_t* http, const Printer& printer, int job) {
+    const Ipp answer = JobAttributes(http, printer, job);
+    return Succeeded(answer) ? DocumentsOf(answer.get()) : -1;
+}
+
+// What the server says of the job now: Held when it waits, with the page, to
+// be released; Empty when it still waits for the page.
+Outcome AskAboutJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer = JobAttributes(http, printer, job.id);
     if (!answer)
         return Outcome::Unanswered;
     if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-        return Outcome::Failed; // the server no longer has it
+        return Outcome::Gone;
     ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
     if (!Succeeded(answer) || !state)
         return Outcome::Unknown;
-    ipp_attribute_t* documents =
-        ippFindAttribute(answer.get(), "number-of-documents", IPP_TAG_INTEGER);
-    const bool whole = documents && ippGetInteger(documents, 0) > 0;
+    // A cover page is a document too: the page is there when the job holds
+    // more than its covers.
+    const bool whole = job.covers >= 0 && DocumentsOf(answer.get()) > job.covers;
     switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
     case IPP_JSTATE_CANCELED:
     case IPP_JSTATE_ABORTED:
@@ -325,47 +352,156 @@ Outcome AskAboutJob(http_t* http, const Printer& printer, int job) {
 
 // A job that will not print goes. A server that refuses because the job is
 // done has printed it.
-Outcome CancelJob(http_t* http, const Printer& printer, int job) {
-    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job), "/jobs/"));
+Outcome CancelJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_CANCEL_JOB, printer, job.id), "/jobs/"));
     if (!answer)
-        return Outcome::Unanswered;
+        return Unanswered();
     const ipp_status_t status = ippGetStatusCode(answer.get());
-    if (status <= IPP_STATUS_OK_CONFLICTING || status == IPP_STATUS_ERROR_NOT_FOUND)
+    if (status == IPP_STATUS_ERROR_NOT_FOUND)
+        return Outcome::Gone;
+    if (IsRefusal(status))
+        return Outcome::Refused;
+    if (status <= IPP_STATUS_OK_CONFLICTING)
         return Outcome::Failed;
-    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE)
-        return AskAboutJob(http, printer, job) == Outcome::Failed ? Outcome::Failed
-                                                                  : Outcome::Printed;
+    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE) {
+        const Outcome now = AskAboutJob(http, printer, job);
+        return now == Outcome::Failed || now == Outcome::Gone ? Outcome::Failed : Outcome::Printed;
+    }
     return Outcome::Unknown;
 }
 
 // Lets the held job print; what the server then says of it.
-Outcome ReleaseJob(http_t* http, const Printer& printer, int job) {
-    const Ipp answer(cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job), "/jobs/"));
+Outcome ReleaseJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer(
+        cupsDoRequest(http, JobRequest(IPP_OP_RELEASE_JOB, printer, job.id), "/jobs/"));
     if (!answer)
-        return Outcome::Unanswered;
-    if (!Succeeded(answer))
-        return AskAboutJob(http, printer, job);
+        return Unanswered();
+    if (IsRefusal(ippGetStatusCode(answer.get())))
+        return Outcome::Refused;
+    if (!Succeeded(answer)) {
+        const Outcome now = AskAboutJob(http, printer, job);
+        return now == Outcome::Gone ? Outcome::Failed : now;
+    }
     const Outcome now = AskAboutJob(http, printer, job);
-    // Released, it prints, unless the server says otherwise.
-    return now == Outcome::Unanswered || now == Outcome::Unknown ? Outcome::Printed : now;
+    // Released, it prints, unless the server says otherwise. A scheduler
+    // that keeps no history forgets a job the moment it has printed it; one
+    // still held after its release waits for someone else (credentials, an
+    // administrator) and is not printing.
+    if (now == Outcome::Unanswered || now == Outcome::Unknown || now == Outcome::Gone)
+        return Outcome::Printed;
+    return now;
 }
 
-// A job of the user's, of a page's title, that waits on the server: held, or
-// pending without a document.
+// What a look at a released job tells.
+enum class Sight {
+    OnItsWay,   // printed, forgotten as printed, or going to its printer
+    Lost,       // cancelled or aborted by someone else
+    CannotMove, // held, stopped, or in a queue that will not print now
+    NotReached, // its backend has not reached the printer
+    Moving,     // being transformed, or waiting behind jobs that print
+    NoWord,     // no answer
+};
+
+Sight LookAtReleasedJob(http_t* http, const Printer& printer, const Job& job) {
+    const Ipp answer = JobAttributes(http, printer, job.id);
+    if (!answer)
+        return Sight::NoWord;
+    // A scheduler without job history forgets a job as it ends.
+    if (ippGetStatusCode(answer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return Sight::OnItsWay;
+    ipp_attribute_t* state = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM);
+    if (!Succeeded(answer) || !state)
+        return Sight::NoWord;
+    ipp_t* said = answer.get();
+    switch (static_cast<ipp_jstate_t>(ippGetInteger(state, 0))) {
+    case IPP_JSTATE_COMPLETED:
+        return Sight::OnItsWay;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return Sight::Lost;
+    case IPP_JSTATE_HELD:
+    case IPP_JSTATE_STOPPED:
+        // Held for credentials or by someone, or stopped with its printer.
+        return Sight::CannotMove;
+    case IPP_JSTATE_PROCESSING: {
+        if (HasKeyword(said, "job-state-reasons", "printer-stopped"))
+            return Sight::CannotMove;
+        // The pages the filters have made say nothing of the printer: only
+        // its backend's word that it has reached it does.
+        ipp_attribute_t* message =
+            ippFindAttribute(said, "job-printer-state-message", IPP_TAG_TEXT);
+        const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+        if (IsOneOf(text, ReachedMessages))
+            return Sight::OnItsWay;
+        ipp_attribute_t* reasons =
+            ippFindAttribute(said, "job-printer-state-reasons", IPP_TAG_KEYWORD);
+        for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
+            const char* reason = ippGetString(reasons, i, nullptr);
+            if (reason && NotPrintingReason(reason))
+                return Sight::CannotMove;
+            if (reason && std::string_view(reason) == ConnectingReason)
+                return Sight::NotReached;
+        }
+        return IsOneOf(text, NotReachedMessages) ? Sight::NotReached : Sight::Moving;
+    }
+    case IPP_JSTATE_PENDING:
+        break;
+    }
+    // Waiting: behind other jobs, or for a printer of its queue that will
+    // print.
+    const Ipp queue = QueueAttributes(http, printer.uri.c_str());
+    if (!Succeeded(queue))
+        return Sight::NoWord;
+    return QueueWillPrintNow(http, queue.get()) ? Sight::Moving : Sight::CannotMove;
+}
+
+// What becomes of a job the server has released: printed once it is on its
+// way to its printer, or while it moves (transformed, or queued behind jobs
+// that print) when `until` comes. A job that cannot move is cancelled at
+// once; one whose backend has not reached its printer by `until` is
+// cancelled then, since it would print whenever the printer is switched on.
+Outcome WatchReleasedJob(http_t* http, const Printer& printer, const Job& job,
+                         Clock::time_point until) {
+    Sight last = Sight::Moving;
+    for (;;) {
+        const Sight now = LookAtReleasedJob(http, printer, job);
+        if (now == Sight::OnItsWay)
+            return Outcome::Printed;
+        if (now == Sight::Lost)
+            return Outcome::Failed;
+        if (now == Sight::CannotMove)
+            break;
+        if (now != Sight::NoWord)
+            last = now;
+        if (Clock::now() + WatchGap >= until) {
+            if (last != Sight::NotReached)
+                return Outcome::Printed;
+            break;
+        }
+        std::this_thread::sleep_for(WatchGap);
+    }
+    const Outcome cancelled = CancelJob(http, printer, job);
+    // Gone, it has ended; a job the server cannot cancel any more prints.
+    return cancelled == Outcome::Gone ? Outcome::Printed : cancelled;
+}
+
+// A job of the program's, made by the user on the printer, that waits on the
+// server: held, or pending without the page.
 struct WaitingJob {
     int id = 0;
+    std::string name;
     bool empty = false;
     int ageSeconds = 0;
 };
 
-std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
-    ipp_t* request = UserRequest(IPP_OP_GET_JOBS, "ipp://localhost/");
+std::vector<WaitingJob> WaitingJobs(http_t* http, const Printer& printer) {
+    ipp_t* request = UserRequest(IPP_OP_GET_JOBS, printer.uri);
     ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                  "not-completed");
-    static const char* const wanted[] = {"job-id",           "job-name",
-                                         "job-state",        "number-of-documents",
-                                         "time-at-creation", "job-printer-up-time"};
+    static const char* const wanted[] = {
+        "job-id",           "job-name",   "job-state",           "number-of-documents",
+        "time-at-creation", "job-sheets", "job-printer-up-time", ProgramsJobMark};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
     const Ipp answer(cupsDoRequest(http, request, "/"));
@@ -373,14 +509,15 @@ std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
     if (!Succeeded(answer))
         return waiting;
     struct Job {
-        int id = 0, state = 0, documents = -1, created = 0, now = 0;
+        int id = 0, state = 0, documents = -1, covers = 0, created = 0, now = 0;
+        bool programs = false;
         std::string name;
     } job;
     const auto endOfJob = [&] {
-        const bool empty = job.documents == 0;
-        if (job.id > 0 && job.name == title &&
+        const bool empty = job.documents >= 0 && job.documents <= job.covers;
+        if (job.id > 0 && job.programs &&
             (job.state == IPP_JSTATE_HELD || (job.state == IPP_JSTATE_PENDING && empty)))
-            waiting.push_back({job.id, empty, job.now - job.created});
+            waiting.push_back({job.id, job.name, empty, job.now - job.created});
         job = Job{};
     };
     for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
@@ -403,19 +540,25 @@ std::vector<WaitingJob> WaitingJobs(http_t* http, const std::string& title) {
             job.now = ippGetInteger(attribute, 0);
         else if (named == "job-name")
             job.name = ippGetString(attribute, 0, nullptr);
+        else if (named == "job-sheets") {
+            // The cover page before the job is a document of its own.
+            const char* first = ippGetString(attribute, 0, nullptr);
+            job.covers = first && std::string_view(first) != "none" ? 1 : 0;
+        } else if (named == ProgramsJobMark)
+            job.programs = IsProgramsJobMark(attribute);
     }
     endOfJob();
     return waiting;
 }
 
-// The jobs of this title that earlier prints left waiting on the server go:
-// they would otherwise wait there for good. One that has waited no longer
-// than a print lasts may be another print's of the same page, going on now.
-void CancelLeftJobs(http_t* http, const Printer& printer, const std::string& title,
-                    int printLastsSeconds) {
-    for (const WaitingJob& job : WaitingJobs(http, title)) {
+// The jobs that earlier prints left waiting on this printer go: they would
+// otherwise wait there for good. One that has waited no longer than a print
+// lasts may be another print's, going on now. Jobs of other printers, and
+// jobs the user made, are not the print's to cancel.
+void CancelLeftJobs(http_t* http, const Printer& printer, int printLastsSeconds) {
+    for (const WaitingJob& job : WaitingJobs(http, printer)) {
         if (job.ageSeconds > printLastsSeconds)
-            static_cast<void>(CancelJob(http, printer, job.id));
+            static_cast<void>(CancelJob(http, printer, Job{job.id}));
     }
 }
 
@@ -427,9 +570,9 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
     Connection connection;
     if (!Connect(connection, limit, true))
         return;
-    for (const WaitingJob& job : WaitingJobs(connection.http, title)) {
-        if (job.empty)
-            static_cast<void>(CancelJob(connection.http, printer, job.id));
+    for (const WaitingJob& job : WaitingJobs(connection.http, printer)) {
+        if (job.empty && job.name == title)
+            static_cast<void>(CancelJob(connection.http, printer, Job{job.id}));
     }
 }
 
@@ -438,26 +581,42 @@ void CancelEmptyJobs(const Printer& printer, const std::string& title, Clock::ti
 // since the one the document went over may have died in the middle of a
 // request. A server that is stopping can still take a connection and then
 // close it unanswered, and the one that starts after it may have the whole
-// document: so the server is asked again until it answers. A job held whole
-// is released while there is time to hear the answer, and cancelled after;
-// a job still waiting for its document is cancelled. Unknown when `end`
-// passes first.
-Outcome SettleJob(const Printer& printer, int job, Clock::time_point releaseBy,
-                  Clock::time_point end) {
+// document: so the server is asked again until it answers. A job held with
+// the page is released while there is time to hear the answer, and
+// cancelled after; a job still waiting for the page, or that may not be
+// released (`mayRelease`: the server refused the page, or the release), is
+// cancelled. A job the server no longer knows once a release has gone to it
+// (`releaseSent`) has printed: a held job goes only when someone cancels it.
+// A held job the server will neither release nor cancel prints only when an
+// administrator releases it. Unknown when `end` passes first.
+Outcome SettleJob(const Printer& printer, const Job& job, bool mayRelease, bool releaseSent,
+                  Clock::time_point releaseBy, Clock::time_point end) {
+    RetryGaps gaps;
     for (;;) {
         Connection connection;
         if (!Connect(connection, end, true))
             return Outcome::Unknown;
         Outcome said = AskAboutJob(connection.http, printer, job);
-        if (said == Outcome::Held && Clock::now() < releaseBy)
+        if (said == Outcome::Gone)
+            said = releaseSent ? Outcome::Printed : Outcome::Failed;
+        if (said == Outcome::Held && mayRelease && Clock::now() < releaseBy) {
             said = ReleaseJob(connection.http, printer, job);
-        if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown)
+            mayRelease = said != Outcome::Refused;
+            releaseSent = releaseSent || mayRelease;
+            if (said == Outcome::Printed)
+                said = WatchReleasedJob(connection.http, printer, job, releaseBy);
+        }
+        if (said == Outcome::Held || said == Outcome::Empty || said == Outcome::Unknown ||
+            said == Outcome::Refused)
             said = CancelJob(connection.http, printer, job);
+        if (said == Outcome::Gone)
+            said = releaseSent ? Outcome::Printed : Outcome::Failed;
+        if (said == Outcome::Refused && !releaseSent)
+            said = Outcome::Failed;
         if (said == Outcome::Printed || said == Outcome::Failed)
             return said;
-        if (Clock::now() + RetryGap >= end)
+        if (!gaps.Wait(end))
             return Outcome::Unknown;
-        std::this_thread::sleep_for(RetryGap);
     }
 }
 
@@ -519,15 +678,15 @@ int main(int argc, char* argv[]) {
         return 1;
     const std::string& title = submission->title;
 
-    CancelLeftJobs(connection.http, *printer, title, time.SecondsAPrintLasts());
+    CancelLeftJobs(connection.http, *printer, time.SecondsAPrintLasts());
 
     // The job first, held and with nothing to print: its answer carries the
     // job's number, by which the server can be asked about it whatever
     // happens to the document.
-    const int job = CreateJob(connection.http, *printer, title);
-    if (job <= 0) {
+    const int created = CreateJob(connection.http, *printer, title);
+    if (created <= 0) {
         // Nothing is printed either way; a job may stand empty.
-        if (job < 0) {
+        if (created < 0) {
             connection.Close();
             CancelEmptyJobs(*printer, title, end);
         }
@@ -535,15 +694,25 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const Ipp answer = SendDocument(connection.http, *printer, job, title, submission->page);
+    const Job job{created, CoversOf(connection.http, *printer, created)};
+
+    const Ipp answer = SendDocument(connection.http, *printer, job.id, title, submission->page);
+    bool releaseSent = false;
+    // A page the server refused is never released, whatever else the job
+    // holds, nor is a job whose release the server refused asked for again.
+    bool mayRelease = !answer || Succeeded(answer);
     if (Succeeded(answer) && Clock::now() < releaseBy) {
         connection.limit = end;
-        const Outcome released = ReleaseJob(connection.http, *printer, job);
+        Outcome released = ReleaseJob(connection.http, *printer, job);
+        mayRelease = released != Outcome::Refused;
+        releaseSent = mayRelease;
+        if (released == Outcome::Printed)
+            released = WatchReleasedJob(connection.http, *printer, job, releaseBy);
         if (released == Outcome::Printed || released == Outcome::Failed)
             return Ended(released);
     }
     // No answer, a refusal, no time left to release it, or a release that
     // went unanswered: what the server says of the job decides.
     connection.Close();
-    return Ended(SettleJob(*printer, job, releaseBy, end));
+    return Ended(SettleJob(*printer, job, mayRelease, releaseSent, releaseBy, end));
 }

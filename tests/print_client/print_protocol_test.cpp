@@ -180,7 +180,7 @@ TEST(HelperTimeTest, SharesTheTimeBetweenTheStages) {
     EXPECT_EQ(time.TalkEnd(), start + 5812500us);
     // A release comes no later than an eighth before the end.
     EXPECT_EQ(time.ReleaseBy(), start + 6781250us);
-    EXPECT_EQ(time.SecondsAPrintLasts(), 9);
+    EXPECT_EQ(time.SecondsAPrintLasts(), 8);
     time.StoodStill(20s);
     EXPECT_EQ(time.End(), start + 27750ms);
     EXPECT_EQ(time.ReleaseBy(), start + 26781250us);

@@ -3,7 +3,12 @@
 # tests that print for real. It never touches the system's scheduler: its own
 # configuration, spool and socket live in a temporary directory.
 #
-#   cups-harness.sh start STATE_DIR   start it; STATE_DIR/server then holds the
+#   cups-harness.sh start STATE_DIR [SETTING...]
+#                                     start it, and once its printers are set
+#                                     up, start it again with each SETTING as a
+#                                     line of its cupsd.conf (such as
+#                                     "PreserveJobHistory No"); STATE_DIR/server
+#                                     then holds the
 #                                     value for CUPS_SERVER, STATE_DIR/output the
 #                                     directory the printouts land in, and
 #                                     STATE_DIR/first-job the first job number.
@@ -15,7 +20,14 @@
 #                                     STATE_DIR/holding-printer, which holds
 #                                     every job until it is released, and
 #                                     STATE_DIR/landscape-printer, which turns
-#                                     pages to landscape unless told otherwise;
+#                                     pages to landscape unless told otherwise,
+#                                     and STATE_DIR/two-up-printer,
+#                                     mirror-printer, even-pages-printer and
+#                                     three-copies-printer, whose defaults put
+#                                     two pages on a sheet, mirror them, print
+#                                     only even pages, or three copies, and
+#                                     STATE_DIR/cover-pages-printer, which
+#                                     puts a cover page before every job;
 #                                     STATE_DIR/root/spool/d<job>-001 keeps
 #                                     each job's document as it was sent, and
 #                                     STATE_DIR/root/log/access_log says what
@@ -33,6 +45,15 @@ readonly other_queue=SkarvelOtherPDF
 readonly stopped_queue=SkarvelStoppedPDF
 readonly holding_queue=SkarvelHoldingPDF
 readonly landscape_queue=SkarvelLandscapePDF
+readonly cover_pages_queue=SkarvelCoverPagesPDF
+# The queues whose defaults change the page, by the state file naming each:
+# a job that leaves these settings out gets the queue's.
+readonly -A defaults_queues=(
+  [two-up-printer]="SkarvelTwoUpPDF number-up-default=2"
+  [mirror-printer]="SkarvelMirrorPDF mirror-default=true"
+  [even-pages-printer]="SkarvelEvenPagesPDF page-set-default=even"
+  [three-copies-printer]="SkarvelThreeCopiesPDF copies-default=3"
+)
 readonly ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 readonly backend=/usr/lib/cups/backend/cups-pdf
 # Job numbers this scheduler may hand out, from its first one on.
@@ -180,6 +201,14 @@ start() {
     die "cupsaccept could not open the stopped printer to jobs: $said"
   add_printer "$holding_queue" -o job-hold-until-default=indefinite
   add_printer "$landscape_queue" -o orientation-requested-default=4
+  add_printer "$cover_pages_queue" -o job-sheets-default=standard,none
+  echo "$cover_pages_queue" >"$state/cover-pages-printer"
+  local named name option
+  for named in "${!defaults_queues[@]}"; do
+    read -r name option <<<"${defaults_queues[$named]}"
+    add_printer "$name" -o "$option"
+    echo "$name" >"$state/$named"
+  done
 
   local home
   home=$(getent passwd "$(id -un)" | cut -d: -f6)
@@ -194,6 +223,13 @@ start() {
   echo "$stopped_queue" >"$state/stopped-printer"
   echo "$holding_queue" >"$state/holding-printer"
   echo "$landscape_queue" >"$state/landscape-printer"
+  # Settings that would stand in the way of setting the printers up (such
+  # as a largest request smaller than a PPD) come after.
+  if (($# > 0)); then
+    printf '%s\n' "$@" >>"$root/cupsd.conf"
+    restart
+    pid=$(<"$state/pid")
+  fi
   echo "cups-harness: scheduler $pid on $socket, default printer $queue, printouts in $home/PDF"
 }
 
@@ -263,10 +299,12 @@ stop() {
   rm -rf "$state"
 }
 
-[[ $# -eq 2 ]] || die "usage: $0 start|restart|stop STATE_DIR"
+[[ $# -ge 2 ]] || die "usage: $0 start|restart|stop STATE_DIR [SETTING...]"
+command=$1
 state=$2
-case $1 in
-start) start ;;
+shift 2
+case $command in
+start) start "$@" ;;
 restart) restart ;;
 stop) stop ;;
 *) die "usage: $0 start|restart|stop STATE_DIR" ;;

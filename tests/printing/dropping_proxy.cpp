@@ -83,6 +83,18 @@ DroppingProxy::DroppingProxy(QByteArray schedulerSocket, std::function<bool()> d
     : schedulerSocket_(std::move(schedulerSocket))
     , dropWhen_(std::move(dropWhen))
     , connectionsToClose_(connectionsClosedAfter) {
+    Start();
+}
+
+DroppingProxy::DroppingProxy(QByteArray schedulerSocket, int delayedOperation,
+                             std::chrono::milliseconds answerDelay)
+    : schedulerSocket_(std::move(schedulerSocket))
+    , delayedOperation_(delayedOperation)
+    , answerDelay_(answerDelay) {
+    Start();
+}
+
+void DroppingProxy::Start() {
     if (::pipe(stopPipe_) != 0)
         qFatal("the proxy cannot make its stop pipe");
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -174,10 +186,14 @@ void DroppingProxy::Run() {
                 }
                 const bool document =
                     link.operation == IPP_OP_SEND_DOCUMENT || link.operation == IPP_OP_PRINT_JOB;
-                if (!answer.isEmpty() && document) {
+                if (!answer.isEmpty() && document && dropWhen_) {
                     link.holdingSince = std::chrono::steady_clock::now();
                     continue;
                 }
+                // One client at a time goes through the proxy: holding the
+                // thread holds only its answer.
+                if (!answer.isEmpty() && link.operation == delayedOperation_)
+                    std::this_thread::sleep_for(answerDelay_);
                 if (!SendAll(link.client, interim.constData(), interim.size()) ||
                     !SendAll(link.client, answer.constData(), answer.size())) {
                     closeLink(link);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -15,11 +16,15 @@
 // `connectionsClosedAfter` connections are taken and closed unanswered, as a
 // scheduler that is stopping does with those already waiting for it. It runs
 // in a thread of its own from construction to destruction, and calls
-// `dropWhen` there.
+// `dropWhen` there. Made with an operation and a delay instead, it drops
+// nothing and passes the answer to each request of that operation that much
+// later, as a link that is slow just then.
 class DroppingProxy {
 public:
     DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen,
                   int connectionsClosedAfter = 0);
+    DroppingProxy(QByteArray schedulerSocket, int delayedOperation,
+                  std::chrono::milliseconds answerDelay);
     ~DroppingProxy();
     DroppingProxy(const DroppingProxy&) = delete;
     DroppingProxy& operator=(const DroppingProxy&) = delete;
@@ -32,11 +37,14 @@ public:
     [[nodiscard]] int ConnectionsClosed() const { return connectionsClosed_; }
 
 private:
+    void Start();
     void Run();
 
     QByteArray schedulerSocket_;
     std::function<bool()> dropWhen_;
     int connectionsToClose_ = 0;
+    int delayedOperation_ = 0;
+    std::chrono::milliseconds answerDelay_{0};
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     quint16 port_ = 0;

@@ -42,6 +42,8 @@ constexpr qsizetype PartWayPiece = 1024;
 constexpr int RoomyReceiveBuffer = 1 << 20;
 
 constexpr const char* PrinterName = "FakePrinter";
+// The job attribute by which the print helper knows its own jobs.
+constexpr const char* JobMark = "skarvel-calculator-page";
 
 ssize_t AppendTo(void* context, ipp_uchar_t* data, size_t length) {
     static_cast<QByteArray*>(context)->append(reinterpret_cast<const char*>(data),
@@ -64,6 +66,7 @@ struct JobState {
     bool cancelled = false;
     bool released = false;
     QByteArray name;
+    QByteArray mark; // the program's mark on the job, as its creation carried it
 
     [[nodiscard]] ipp_jstate_t State() const {
         if (cancelled)
@@ -112,6 +115,9 @@ QByteArray IppAnswer(int operation, int requestId, const JobState& job, Fault fa
             ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 1);
             ippAddString(answer, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr,
                          job.name.constData());
+            if (!job.mark.isNull())
+                ippAddOctetString(answer, IPP_TAG_JOB, JobMark, job.mark.constData(),
+                                  static_cast<int>(job.mark.size()));
             ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", job.State());
             ippAddInteger(answer, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents",
                           job.documents);
@@ -198,9 +204,9 @@ QByteArray TlsRecordHeader() {
     return {"\x16\x03\x03\x40\x00", 5};
 }
 
-// The value of an operation attribute of a whole request body, or a null
-// array.
-QByteArray OperationAttribute(const QByteArray& body, const char* name) {
+// The value of an attribute of a whole request body, a text or an octet
+// string, or a null array.
+QByteArray RequestAttribute(const QByteArray& body, const char* name) {
     struct Reader {
         const QByteArray* bytes;
         qsizetype at = 0;
@@ -218,8 +224,15 @@ QByteArray OperationAttribute(const QByteArray& body, const char* name) {
     while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR)
         state = ippReadIO(&reader, read, 1, nullptr, request);
     QByteArray value;
-    if (ipp_attribute_t* attribute = ippFindAttribute(request, name, IPP_TAG_ZERO))
-        value = ippGetString(attribute, 0, nullptr);
+    if (ipp_attribute_t* attribute = ippFindAttribute(request, name, IPP_TAG_ZERO)) {
+        int length = 0;
+        if (ippGetValueTag(attribute) == IPP_TAG_STRING) {
+            const void* octets = ippGetOctetString(attribute, 0, &length);
+            value = QByteArray(static_cast<const char*>(octets), length);
+        } else {
+            value = ippGetString(attribute, 0, nullptr);
+        }
+    }
     ippDelete(request);
     return value;
 }
@@ -403,7 +416,7 @@ void FakePrintServer::Run() {
 
     const auto job = [this] {
         return JobState{documentsTaken_.load(), jobsCancelled_.load() > 0, jobsReleased_.load() > 0,
-                        jobName_};
+                        jobName_, jobMark_};
     };
 
     // What the server does with a request that has come in part or in full.
@@ -444,7 +457,8 @@ void FakePrintServer::Run() {
             ++requestsRead_;
             if (IsJobRequest(request->operation)) {
                 ++jobsCreated_;
-                jobName_ = OperationAttribute(request->body, "job-name");
+                jobName_ = RequestAttribute(request->body, "job-name");
+                jobMark_ = RequestAttribute(request->body, JobMark);
                 if (fault_ == Fault::LosesTheJobAnswer) {
                     closeConnection(connection);
                     return;

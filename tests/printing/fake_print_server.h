@@ -113,5 +113,6 @@ private:
     std::atomic<int> jobsCancelled_{0};
     std::atomic<int> jobsReleased_{0};
     QByteArray jobName_; // the job's, once created; the server's thread's own
+    QByteArray jobMark_; // likewise
     std::thread thread_;
 };

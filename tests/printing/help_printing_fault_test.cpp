@@ -16,6 +16,8 @@
 #include "platform/printer.h"
 #include "platform/system_printer.h"
 #include "tests/printing/fake_print_server.h"
+#include "tests/printing/loopback_socket.h"
+#include "tests/printing/press_outcome.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
 #include "tests/support/help_window_driver.h"
@@ -26,11 +28,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -47,42 +44,6 @@ constexpr qint64 AfterTheDeadlineMs = 1'000;
 // A TLS port, where libcups starts the encryption inside the connect.
 constexpr quint16 TlsPort = 443;
 
-// A socket on a loopback address. Listening, a TCP socket lets clients
-// connect (the kernel completes the handshake) but never reads or answers: a
-// print server that has gone quiet. Bound and not listening, it refuses
-// connections. A UDP socket takes datagrams and never answers them.
-class LoopbackSocket {
-public:
-    enum Kind { Refusing, Listening, Datagram };
-
-    explicit LoopbackSocket(Kind kind, const char* address = "127.0.0.1", quint16 port = 0)
-        : fd_(::socket(AF_INET, kind == Datagram ? SOCK_DGRAM : SOCK_STREAM, 0)) {
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        bound.sin_port = htons(port);
-        socklen_t length = sizeof bound;
-        auto* generic = reinterpret_cast<sockaddr*>(&bound);
-        ok_ = fd_ >= 0 && ::inet_pton(AF_INET, address, &bound.sin_addr) == 1 &&
-              ::bind(fd_, generic, length) == 0 && ::getsockname(fd_, generic, &length) == 0 &&
-              (kind != Listening || ::listen(fd_, 8) == 0);
-        port_ = ntohs(bound.sin_port);
-    }
-    ~LoopbackSocket() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    LoopbackSocket(const LoopbackSocket&) = delete;
-    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-    [[nodiscard]] bool Ok() const { return ok_; }
-    [[nodiscard]] QByteArray Address() const { return "127.0.0.1:" + QByteArray::number(port_); }
-
-private:
-    int fd_;
-    bool ok_ = false;
-    quint16 port_ = 0;
-};
-
 // A fake server has a job to print when it took a document whole, and the
 // job was released and not cancelled.
 bool HasTheJob(const FakePrintServer& fake) {
@@ -94,14 +55,6 @@ struct Message {
     QString title;
     QString visibleWhileOpen;
 };
-
-// What a press came to: a job the server has whole and keeps, the message,
-// both or neither.
-void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
-    const char* outcome =
-        printout ? (message ? "both" : "printout") : (message ? "message" : "neither");
-    qInfo("outcome: %s after %lld ms", outcome, elapsedMs);
-}
 
 QStringList Contents(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -334,6 +334,17 @@ void HelpPrintingRealTest::printsTheWindowAsItShows_data() {
     QTest::newRow("a printer that prints in landscape")
         << QList<int>{3} << 3 << QList<QSize>{QSize(452, 362)}
         << QStringLiteral("landscape-printer");
+    // Queues whose defaults would turn the page and halve it, mirror it,
+    // leave the sheet empty, or print it three times.
+    const std::pair<const char*, const char*> queueDefaults[] = {
+        {"two pages a sheet", "two-up-printer"},
+        {"mirrored", "mirror-printer"},
+        {"even pages only", "even-pages-printer"},
+        {"three copies", "three-copies-printer"}};
+    for (const auto& [prints, printer] : queueDefaults) {
+        QTest::addRow("a queue that prints %s unless told otherwise", prints)
+            << QList<int>{3} << 3 << QList<QSize>{QSize(452, 362)} << QString::fromLatin1(printer);
+    }
 }
 
 void HelpPrintingRealTest::printsTheWindowAsItShows() {
@@ -367,6 +378,10 @@ void HelpPrintingRealTest::printsTheWindowAsItShows() {
 
     const QList<Printout> printouts = WaitForPrintouts(before, 1);
     QCOMPARE(printouts.size(), 1);
+    // The PDF printer makes one file whatever the copies: what the printer
+    // is told is what a real one would print. A job without copies has one.
+    const int copies = tests::JobInteger(printouts[0].job, "copies");
+    QVERIFY2(copies == 1 || copies == -1, qPrintable(QStringLiteral("%1 copies").arg(copies)));
     // For bench/print_faults.sh: the press to the window's return, and to
     // the printout.
     qInfo("print ended after %lld ms, printout after %lld ms", printEndedMs, pressed.elapsed());

@@ -11,6 +11,7 @@
 
 #include "platform/system_printer.h"
 #include "tests/printing/dropping_proxy.h"
+#include "tests/printing/press_outcome.h"
 #include "tests/printing/private_scheduler.h"
 #include "tests/printing/scoped_environment.h"
 #include "tests/support/fake_adapters.h"
@@ -76,12 +77,6 @@ std::map<int, ipp_jstate_t> NewJobs(const std::map<int, ipp_jstate_t>& before) {
 bool Prints(ipp_jstate_t state) {
     return state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING ||
            state == IPP_JSTATE_COMPLETED;
-}
-
-void ReportOutcome(bool printout, bool message, qint64 elapsedMs) {
-    const char* outcome =
-        printout ? (message ? "both" : "printout") : (message ? "message" : "neither");
-    qInfo("outcome: %s after %lld ms", outcome, elapsedMs);
 }
 
 } // namespace

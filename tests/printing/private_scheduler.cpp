@@ -31,4 +31,17 @@ std::map<int, ipp_jstate_t> Jobs() {
     return states;
 }
 
+int JobInteger(int job, const char* name) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 name);
+    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_INTEGER);
+    const int value = attribute ? ippGetInteger(attribute, 0) : -1;
+    ippDelete(answer);
+    return value;
+}
+
 } // namespace tests

@@ -26,4 +26,8 @@ QString ReadStateFile(const QDir& state, const QString& name);
 // its state.
 std::map<int, ipp_jstate_t> Jobs();
 
+// An integer attribute of a job as the scheduler keeps it, the defaults of
+// its queue filled in; -1 when it has none.
+int JobInteger(int job, const char* name);
+
 } // namespace tests
