@@ -94,6 +94,14 @@ DroppingProxy::DroppingProxy(QByteArray schedulerSocket, int delayedOperation,
     Start();
 }
 
+DroppingProxy::DroppingProxy(QByteArray schedulerSocket, int watchedOperation,
+                             std::function<void()> beforePassing)
+    : schedulerSocket_(std::move(schedulerSocket))
+    , watchedOperation_(watchedOperation)
+    , beforePassing_(std::move(beforePassing)) {
+    Start();
+}
+
 void DroppingProxy::Start() {
     if (::pipe(stopPipe_) != 0)
         qFatal("the proxy cannot make its stop pipe");
@@ -163,13 +171,17 @@ void DroppingProxy::Run() {
             char buffer[65536];
             if (polled[2 + 2 * i].revents != 0) {
                 const ssize_t got = ::recv(link.client, buffer, sizeof buffer, 0);
+                if (got > 0 && link.operation == 0) {
+                    link.requestStart.append(buffer, got);
+                    link.operation = OperationOf(link.requestStart);
+                    if (beforePassing_ && link.operation == watchedOperation_) {
+                        beforePassing_();
+                        beforePassing_ = nullptr;
+                    }
+                }
                 if (got <= 0 || !SendAll(link.server, buffer, got)) {
                     closeLink(link);
                     continue;
-                }
-                if (link.operation == 0) {
-                    link.requestStart.append(buffer, got);
-                    link.operation = OperationOf(link.requestStart);
                 }
             }
             if (polled[3 + 2 * i].revents != 0) {

@@ -18,13 +18,18 @@
 // in a thread of its own from construction to destruction, and calls
 // `dropWhen` there. Made with an operation and a delay instead, it drops
 // nothing and passes the answer to each request of that operation that much
-// later, as a link that is slow just then.
+// later, as a link that is slow just then. Made with an operation and
+// `beforePassing`, it calls that once, on its thread, before it passes on the
+// first request of the operation, and then passes everything: a test can
+// stop the scheduler just before the request reaches it.
 class DroppingProxy {
 public:
     DroppingProxy(QByteArray schedulerSocket, std::function<bool()> dropWhen,
                   int connectionsClosedAfter = 0);
     DroppingProxy(QByteArray schedulerSocket, int delayedOperation,
                   std::chrono::milliseconds answerDelay);
+    DroppingProxy(QByteArray schedulerSocket, int watchedOperation,
+                  std::function<void()> beforePassing);
     ~DroppingProxy();
     DroppingProxy(const DroppingProxy&) = delete;
     DroppingProxy& operator=(const DroppingProxy&) = delete;
@@ -45,6 +50,8 @@ private:
     int connectionsToClose_ = 0;
     int delayedOperation_ = 0;
     std::chrono::milliseconds answerDelay_{0};
+    int watchedOperation_ = 0;
+    std::function<void()> beforePassing_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     quint16 port_ = 0;
