@@ -6,8 +6,9 @@
 # to the end of the print. The cases that run into the deadline run with the
 # tests' short deadline (1.5 s) but those marked "real deadline" (8 s).
 # Then, against a private scheduler of its own, the cases where the scheduler
-# loses the connection after it has the document, and the time from the
-# press to the end of the print and to the finished printout.
+# loses the connection after it has the document, or stops as the release
+# reaches it, and the time from the press to the end of the print and to the
+# finished printout.
 #
 #   bench/print_faults.sh [BUILD_DIR] [RUNS]   (default build/, already built; 10)
 #

@@ -98,6 +98,9 @@ private slots:
     void schedulerRestartedLaterInThePrint_data();
     void schedulerRestartedLaterInThePrint();
     void schedulerFrozenOnceTheJobIsCreated();
+    // The one moment where a press can end in both, which no client can
+    // close: counted by bench/print_faults.sh, and no part of make test.
+    void schedulerStoppedAsTheReleaseReachesIt();
     void printerThatWillNotPrintNow_data();
     void printerThatWillNotPrintNow();
 
@@ -381,6 +384,63 @@ void HelpPrintingSchedulerFaultTest::schedulerFrozenOnceTheJobIsCreated() {
                                 .arg(job)
                                 .arg(found->second)));
     }
+}
+
+void HelpPrintingSchedulerFaultTest::schedulerStoppedAsTheReleaseReachesIt() {
+    // A scheduler that stops just as the release of the whole job reaches
+    // it, before it can answer, and runs again once the print has given up.
+    // Most often it then drops the release, whose client has gone, and the
+    // job stays held until the next press; now and then it had read the
+    // release before it stopped, and the page prints after the message.
+    constexpr auto BackAfter = std::chrono::milliseconds(11'000);
+    // How long the test watches the scheduler, once back, for the job to print.
+    constexpr int WatchMs = 5'000;
+    bool pidRead = false;
+    const pid_t scheduler = static_cast<pid_t>(
+        tests::ReadStateFile(tests::PrivateSchedulerState(), QStringLiteral("pid"))
+            .toInt(&pidRead));
+    QVERIFY(pidRead);
+    const std::map<int, ipp_jstate_t> before = tests::Jobs();
+    std::atomic<bool> stopped = false;
+    qint64 elapsedMs = 0;
+    {
+        const DroppingProxy proxy(socket_, IPP_OP_RELEASE_JOB,
+                                  [&] { stopped = ::kill(scheduler, SIGSTOP) == 0; });
+        const ScopedEnvironment throughTheProxy("CUPS_SERVER", proxy.Address());
+        cupsSetServer(nullptr);
+        const std::unique_ptr<platform::Printer> printer = platform::MakeSystemPrinter();
+        const HelpWindowDriver help(*printer, *messageBox_);
+        help.ChooseTopic(5);
+        QElapsedTimer clock;
+        clock.start();
+        std::thread meanwhile([&] {
+            std::this_thread::sleep_for(BackAfter);
+            ::kill(scheduler, SIGCONT);
+        });
+        help.Print();
+        elapsedMs = clock.elapsed();
+        meanwhile.join();
+    }
+    cupsSetServer(nullptr);
+    QVERIFY2(stopped, "the release never reached the scheduler");
+
+    // Back, the scheduler handles what came while it was stopped.
+    bool printed = false;
+    QElapsedTimer watch;
+    watch.start();
+    while (!printed && watch.elapsed() < WatchMs) {
+        for (const auto& [job, state] : NewJobs(before))
+            printed = printed || Prints(state);
+        QTest::qWait(50);
+    }
+    const bool message = !messages_.isEmpty();
+    ReportOutcome(printed, message, elapsedMs);
+    // A job left held never prints; the next press would take it away.
+    for (const auto& [job, state] : NewJobs(before))
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, nullptr, job, 1);
+    QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
+    QVERIFY2(printed != message,
+             printed ? "printed, and the message said it had not" : "neither printed nor said so");
 }
 
 void HelpPrintingSchedulerFaultTest::printerThatWillNotPrintNow_data() {
