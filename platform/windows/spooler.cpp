@@ -37,9 +37,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <cstring>
 #include <cwctype>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
