@@ -503,6 +503,28 @@ int Run(protocol::HelperTime& time) {
     return Watch(printer, job, time);
 }
 
+// How long ago the process was made. Under Wine, loading the spooler asks
+// the print server for its printers before main() runs, which a slow server
+// makes seconds; the print's time counts from the start all the same.
+Clock::duration SinceStarted() {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return {};
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                         time.dwLowDateTime);
+    };
+    constexpr std::int64_t NanosecondsPerTick = 100;
+    return std::max(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
+                        (ticks(now) - ticks(created)) * NanosecondsPerTick)),
+                    Clock::duration::zero());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -512,6 +534,6 @@ int main(int argc, char* argv[]) {
         argc == 2 ? protocol::ParseTimeArgument(argv[1]) : std::nullopt;
     if (!given)
         return 2;
-    protocol::HelperTime time(*given);
+    protocol::HelperTime time(*given, Clock::now() - SinceStarted());
     return Run(time);
 }
