@@ -18,10 +18,11 @@
 //   or a port that cannot reach the printer) is deleted, and the print
 //   failed (job_progress.h).
 // - A spooler that cannot hold the job (a printer set to print directly;
-//   Wine's, which hands it to CUPS) sends the page on inside EndDoc. An
-//   EndDoc that has not returned by the time a job is released is a printer
-//   that has the page and has not answered yet, as with a lost answer: the
-//   print has printed. A held job whose EndDoc overruns stays paused, and
+//   Wine's, which hands it to CUPS) sends the page on inside EndDoc, which
+//   starts only while there is time for it at the pace the printer answered
+//   so far. An EndDoc that has not returned by the time a job is released is
+//   a printer that has the page and has not answered yet, as with a lost
+//   answer: the print has printed. A held job whose EndDoc overruns stays paused, and
 //   failed.
 // - A printer that writes a file (the PDF and XPS printers Windows ships)
 //   asks the user where the file goes, on the program's window; the print's
@@ -427,7 +428,8 @@ int Watch(const PrinterHandle& printer, int job, const protocol::HelperTime& tim
     }
 }
 
-int Run(protocol::HelperTime& time) {
+// `started`: when the process was made.
+int Run(protocol::HelperTime& time, Clock::time_point started) {
     const std::optional<std::wstring> name = DefaultPrinterName();
     if (!name)
         return Failed();
@@ -441,6 +443,8 @@ int Run(protocol::HelperTime& time) {
     if (!dc.Get() || dc.Caps(LOGPIXELSX) <= 0)
         return Failed();
     ReportPrinter(dc);
+    // What it took to reach the printer and learn its paper.
+    const Clock::duration talked = Clock::now() - started;
 
     std::optional<Page> page = ReadPage();
     if (!page)
@@ -475,8 +479,15 @@ int Run(protocol::HelperTime& time) {
     if (!dc.Draw(*bitmap))
         return Failed();
     // A job that is not held goes to the printer inside EndDoc, which then
-    // talks to it: only while the time for talking lasts.
-    if (held ? !time.ReleaseTimeLeft() : Clock::now() >= time.TalkEnd())
+    // talks to it about as much again as it took to reach the printer (under
+    // Wine, the spooler's questions to the print server as it loads and for
+    // the printer's settings): it starts only within the time for talking,
+    // and while twice that much is left before the job must be released. A
+    // printer slow to answer everything gets the message before it has the
+    // page.
+    const Clock::duration endDocNeeds =
+        std::max<Clock::duration>(2 * talked, time.ReleaseBy() - time.TalkEnd());
+    if (held ? !time.ReleaseTimeLeft() : Clock::now() + endDocNeeds > time.ReleaseBy())
         return Failed();
 
     // EndDoc releases the job. Left waiting past the time for that, it ends
@@ -534,6 +545,7 @@ int main(int argc, char* argv[]) {
         argc == 2 ? protocol::ParseTimeArgument(argv[1]) : std::nullopt;
     if (!given)
         return 2;
-    protocol::HelperTime time(*given, Clock::now() - SinceStarted());
-    return Run(time);
+    const Clock::time_point started = Clock::now() - SinceStarted();
+    protocol::HelperTime time(*given, started);
+    return Run(time, started);
 }
