@@ -1,9 +1,11 @@
 # cmake -DSTAGE=<folder> -DSTRIP=<strip> -DLIST=<file.nsh> -P stage.cmake
 #
-# Strips what the installer will carry and writes the list of it, and its
-# size: its files, and its folders deepest first, so that uninstalling removes
-# what was installed and nothing else, and the installer and the uninstaller
-# can first check that each file can be replaced.
+# Strips what the installer will carry and writes the list of it, its size and
+# its longest path: its files, and its folders deepest first, so that
+# uninstalling removes what was installed and nothing else, and the installer
+# and the uninstaller can first check that each file can be replaced; the
+# size and the longest path, so that the installer can first check that the
+# chosen folder takes them.
 file(GLOB_RECURSE binaries LIST_DIRECTORIES false "${STAGE}/*.exe" "${STAGE}/*.dll")
 foreach(binary IN LISTS binaries)
     execute_process(COMMAND ${STRIP} --strip-unneeded ${binary} COMMAND_ERROR_IS_FATAL ANY)
@@ -25,9 +27,16 @@ list(REVERSE folders)
 set(text "; Written by stage.cmake: what the installer puts into $INSTDIR.\n")
 string(APPEND text "!macro INSTALLED_FILES DO\n")
 set(bytes 0)
+# (The uninstaller, which the installer writes, is in the folder too.)
+set(longest uninstall.exe)
 foreach(file IN LISTS files)
     file(SIZE "${STAGE}/${file}" size)
     math(EXPR bytes "${bytes} + ${size}")
+    string(LENGTH "${file}" length)
+    string(LENGTH "${longest}" longest_length)
+    if(length GREATER longest_length)
+        set(longest "${file}")
+    endif()
     string(REPLACE "/" "\\" file "${file}")
     string(APPEND text "!insertmacro \${DO} \"${file}\"\n")
 endforeach()
@@ -40,4 +49,8 @@ string(APPEND text "!macroend\n")
 # Apps & features shows the size, in KiB.
 math(EXPR kibibytes "(${bytes} + 1023) / 1024")
 string(APPEND text "!define INSTALLED_SIZE_KB ${kibibytes}\n")
+string(REPLACE "/" "\\" longest "${longest}")
+string(LENGTH "${longest}" longest_length)
+string(APPEND text "!define LONGEST_INSTALLED_PATH \"${longest}\"\n")
+string(APPEND text "!define LONGEST_INSTALLED_PATH_LENGTH ${longest_length}\n")
 file(WRITE "${LIST}" "${text}")
