@@ -194,6 +194,7 @@ Function RollBack
     SetOutPath $TEMP
     !insertmacro INSTALLED_FILES REMOVE_FILE
     Delete "$INSTDIR\${UNINSTALLER}"
+    Delete "$INSTDIR\${UNINSTALLER_FILES}"
     !insertmacro INSTALLED_FOLDERS REMOVE_FOLDER
     ${If} $EarlierAside != ""
         RMDir $INSTDIR

@@ -5,7 +5,9 @@
 #                           EARLIER_VERSION RUN_COMMAND.EXE ROW
 # ROW is one of the rows below, or `install` (installs EARLIER_SETUP.EXE, the
 # fixture the rows share) or `remove` (uninstalls it again, if it is there).
-# An update into a folder that cannot take the program passes when the
+# The uninstall command as a deployment script writes it ends with its
+# uninstaller's exit code: not 0 while the program runs, and 0 once it has
+# removed everything (the last row). An update into a folder that cannot take the program passes when the
 # installer ended with a non-zero exit code, the earlier install is as it was
 # (each file's size, time and checksum, its Apps & features entry, its Start
 # menu entry) and still runs, the chosen folder is as it was, and the log says
@@ -42,25 +44,96 @@ cleanup() {
 }
 trap cleanup EXIT
 
-case $row in
-install)
+remove_install() {
+  local quiet
+  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+  [[ -n $quiet ]] && run_command "$quiet"
+  wineserver -w
+}
+
+# Installs the earlier version for all users; fails when it did not.
+install_earlier() {
+  local status shown
   wine "$earlier_setup" /S /AllUsers
   status=$?
   wineserver -w
   shown=$(reg_value "$uninstall_key" DisplayVersion)
-  if ((status != 0)) || [[ $shown != "$earlier_version" ]]; then
-    fail "$row" "the earlier version did not install: exit code $status, Apps & features shows '$shown'"
-  else
+  ((status == 0)) && [[ $shown == "$earlier_version" ]] || {
+    echo "the earlier version did not install: exit code $status, Apps & features shows '$shown'"
+    return 1
+  }
+}
+
+case $row in
+install)
+  if problem=$(install_earlier); then
     pass "$row: $earlier_version in $install_dir"
+  else
+    fail "$row" "$problem"
   fi
   finish
   exit
   ;;
 remove)
-  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
-  [[ -n $quiet ]] && run_command "$quiet"
-  wineserver -w
+  remove_install
   exit 0
+  ;;
+esac
+
+# A row before this one that failed may have taken the earlier install away:
+# each row starts from it.
+before=$(install_state "$install_path" "$uninstall_key" "$shortcut")
+if [[ $before != *"version $earlier_version"* || $before != *"Start menu entry"* ]]; then
+  echo "$row: the earlier install is not as the test earlier_install left it; installing it again"
+  remove_install
+  if ! problem=$(install_earlier); then
+    fail "$row" "$problem"
+    finish
+    exit
+  fi
+  before=$(install_state "$install_path" "$uninstall_key" "$shortcut")
+fi
+lines=$(log_lines | wc -l)
+
+# The uninstall command as a deployment script writes it: no _?=, which only
+# NSIS's own uninstaller needs, and which the README's first version named.
+uninstall_command="\"$install_dir\\uninstall.exe\" /S"
+case $row in
+uninstall_command_while_the_program_runs)
+  if ! start_program; then
+    fail "$row" "the earlier version did not start: $(tail -3 "$scratch/program.log")"
+  else
+    run_command "$uninstall_command"
+    status=$?
+    after=$(install_state "$install_path" "$uninstall_key" "$shortcut")
+    line=$(log_lines | tail -n +$((lines + 1)) | grep -i "running" | head -n1)
+    if ((status == 0)); then
+      fail "$row" "$uninstall_command ended with 0 while the program ran"
+    elif [[ $after != "$before" ]]; then
+      fail "$row" "exit code $status, but it changed: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | head -4 | tr '\n' ' ')"
+    elif [[ -z $line ]]; then
+      fail "$row" "exit code $status and nothing changed, but the log says nothing of the running program"
+    else
+      pass "$row: $uninstall_command: exit code $status, the install as it was; the log: ${line#*: }"
+    fi
+  fi
+  finish
+  exit
+  ;;
+uninstall_command_removes_everything)
+  run_command "$uninstall_command"
+  status=$?
+  # What the uninstaller leaves to remove once the command has ended.
+  wineserver -w
+  find_leftovers "$install_path" "$shortcut"
+  ((status == 0)) || problems+=("exit code $status")
+  if ((${#problems[@]})); then
+    fail "$row" "$(IFS=';'; echo "${problems[*]}")"
+  else
+    pass "$row: $uninstall_command: exit code 0, no file, no Start menu entry, no registry entry"
+  fi
+  finish
+  exit
   ;;
 esac
 
@@ -141,14 +214,7 @@ folder_state() { # FOLDER
   } | sort)
 }
 
-before=$(install_state "$install_path" "$uninstall_key" "$shortcut")
-if [[ $before != *"version $earlier_version"* ]]; then
-  fail "$row" "the earlier version is not installed (the test earlier_install makes it)"
-  finish
-  exit
-fi
 watched_before=$(folder_state "$watched")
-lines=$(log_lines | wc -l)
 
 wine "$setup" /S /AllUsers "/D=$folder"
 status=$?

@@ -79,26 +79,6 @@ find_install_problems() { # FOLDER SHORTCUT KEY
     problems+=("no silent uninstall registered")
 }
 
-# Sets problems to what is left of an install in FOLDER with the Start menu
-# entry SHORTCUT: the folder, the entry, files named after the program (but
-# the setup log), registry entries naming it.
-find_leftovers() { # FOLDER SHORTCUT
-  problems=()
-  [[ -e $1 ]] && problems+=("left in $1: $(cd "$1" && find . | tr '\n' ' ')")
-  [[ -e $2 ]] && problems+=("the Start menu entry is still there")
-  # (The test's own printers are called Skarvel... too.)
-  left=$(find "$WINEPREFIX/drive_c" \( -iname '*skarvel-calculator*' -o -iname "*$name*" \) \
-    ! -path "$setup_log" 2>/dev/null)
-  [[ -n $left ]] && problems+=("files named after the program: $left")
-  wine regedit /E "Z:$scratch/registry.reg" >/dev/null 2>&1
-  wineserver -w
-  # regedit writes UTF-16.
-  entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
-    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
-  [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
-  [[ -n $entries ]] && problems+=("registry entries: $entries")
-}
-
 report_problems() { # CASE PASS_MESSAGE
   if ((${#problems[@]})); then
     fail "$1" "$(IFS=';'; echo "${problems[*]}")"

@@ -2,7 +2,8 @@
 # What the tests of the installer and the installed program under Wine share,
 # sourced by them after wine-cases.sh: the registry, the user's folders, the
 # setup log, what an install is made of, starting the installed program and
-# running a command line as Windows takes it. The sourcing script sets
+# running a command line as Windows takes it, and what an uninstall leaves.
+# The sourcing script sets `name` and `app_id` (the root project's),
 # `scratch` (its own folder), `program_dir` (the installed program's folder,
 # as Windows names it) and `run_command_exe` (run_command.cpp).
 # shellcheck disable=SC2034,SC2154 # (set here and read there, and the other way)
@@ -46,4 +47,24 @@ install_state() { # FOLDER KEY SHORTCUT
   (cd "$1" 2>/dev/null && find . -type f -printf '%p %s %T@ ' -exec md5sum {} \; | sort)
   echo "version $(reg_value "$2" DisplayVersion)"
   [[ -e $3 ]] && echo "Start menu entry"
+}
+
+# Sets problems to what is left of an install in FOLDER with the Start menu
+# entry SHORTCUT: the folder, the entry, files named after the program (but
+# the setup log), registry entries naming it.
+find_leftovers() { # FOLDER SHORTCUT
+  problems=()
+  [[ -e $1 ]] && problems+=("left in $1: $(cd "$1" && find . | tr '\n' ' ')")
+  [[ -e $2 ]] && problems+=("the Start menu entry is still there")
+  # (The test's own printers are called Skarvel... too.)
+  left=$(find "$WINEPREFIX/drive_c" \( -iname '*skarvel-calculator*' -o -iname "*$name*" \) \
+    ! -path "$setup_log" 2>/dev/null)
+  [[ -n $left ]] && problems+=("files named after the program: $left")
+  wine regedit /E "Z:$scratch/registry.reg" >/dev/null 2>&1
+  wineserver -w
+  # regedit writes UTF-16.
+  entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
+    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
+  [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
+  [[ -n $entries ]] && problems+=("registry entries: $entries")
 }
