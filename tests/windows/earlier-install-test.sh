@@ -58,10 +58,10 @@ install_earlier() {
   status=$?
   wineserver -w
   shown=$(reg_value "$uninstall_key" DisplayVersion)
-  ((status == 0)) && [[ $shown == "$earlier_version" ]] || {
+  if ((status != 0)) || [[ $shown != "$earlier_version" ]]; then
     echo "the earlier version did not install: exit code $status, Apps & features shows '$shown'"
     return 1
-  }
+  fi
 }
 
 case $row in
@@ -100,6 +100,7 @@ lines=$(log_lines | wc -l)
 uninstall_command="\"$install_dir\\uninstall.exe\" /S"
 case $row in
 uninstall_command_while_the_program_runs)
+  # shellcheck disable=SC2119 # (no variables to start it with)
   if ! start_program; then
     fail "$row" "the earlier version did not start: $(tail -3 "$scratch/program.log")"
   else
@@ -230,6 +231,7 @@ watched_after=$(folder_state "$watched")
   problems+=("$folder changed: $(diff <(echo "$watched_before") <(echo "$watched_after") | grep '^[<>]' | head -4 | tr '\n' ' ')")
 line=$(log_lines | tail -n +$((lines + 1)) | grep -iF "$reason" | head -n1)
 [[ -n $line ]] || problems+=("the log does not say '$reason': $(log_lines | tail -n +$((lines + 1)) | tr '\n' ' ')")
+# shellcheck disable=SC2119
 if start_program; then
   end_program
 else
