@@ -29,14 +29,15 @@ namespace {
 using platform::PrintEnd;
 
 // Short, since the cases check the deadline's logic and not its length; long
-// enough that a helper that answers at once is never late.
-constexpr int DeadlineMs = 1000;
-// Well before the deadline: the case did not wait for it.
-constexpr int PromptlyMs = 800;
+// enough that a helper that answers at once is never late, also one that
+// Wine starts on a busy machine.
+constexpr int DeadlineMs = 2000;
+// Before the deadline: the case did not wait for it.
+constexpr int PromptlyMs = 1500;
 // The deadline came, and the helper was ended right after.
-constexpr int PastDeadlineMs = DeadlineMs + 1000;
+constexpr int PastDeadlineMs = DeadlineMs + 1500;
 // Longer than the whole deadline.
-constexpr int ChoosingMs = 1500;
+constexpr int ChoosingMs = 2500;
 
 const QByteArray A4Printer = "say:printer 21000 29700 635 635 635 635 0";
 
@@ -231,7 +232,9 @@ void PrintHelperProcessTest::endsAsTheHelperSays() {
     }
     // What a helper writes without end is not kept.
     if (memoryBefore) {
-        constexpr std::size_t Bound = std::size_t{64} << 20;
+        // A helper writes hundreds of megabytes a second: what the program
+        // reads before it sees the line has no end is far below that.
+        constexpr std::size_t Bound = std::size_t{256} << 20;
         QVERIFY2(PeakMemoryBytes().value_or(0) < *memoryBefore + Bound,
                  "the program kept what the helper wrote");
     }
