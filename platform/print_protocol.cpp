@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <istream>
-#include <iterator>
 #include <utility>
 
 namespace platform::print_protocol {
@@ -57,9 +55,13 @@ std::optional<Paper> ParsePaper(std::string_view numbers) {
 
 // One line of `input` without its line break (nor a carriage return before
 // it). False when the input ends before a line break.
-bool ReadLine(std::istream& input, std::string& line) {
-    if (!std::getline(input, line) || input.eof())
-        return false;
+bool ReadLine(std::FILE* input, std::string& line) {
+    line.clear();
+    for (int c = std::getc(input); c != '\n'; c = std::getc(input)) {
+        if (c == EOF)
+            return false;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return true;
@@ -144,7 +146,7 @@ std::string HeaderLines(std::string_view title, std::uint64_t owner) {
     return lines + '\n';
 }
 
-std::optional<Submission> ReadSubmission(std::istream& input) {
+std::optional<Submission> ReadSubmission(std::FILE* input) {
     Submission submission;
     std::string line;
     for (;;) {
@@ -160,7 +162,10 @@ std::optional<Submission> ReadSubmission(std::istream& input) {
     }
     if (submission.title.empty())
         submission.title = UntitledJob;
-    submission.page.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    // A byte at a time: the page is small, and a read into a buffer of a
+    // size the compiler knows would be one the build could not check.
+    for (int c = std::getc(input); c != EOF; c = std::getc(input))
+        submission.page.push_back(static_cast<char>(c));
     if (submission.page.empty())
         return std::nullopt;
     return submission;

@@ -34,7 +34,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <iosfwd>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,7 +106,7 @@ inline constexpr std::string_view UntitledJob = "Skarvel Calculator";
 
 // The header and the page from `input` up to its end. Nothing when the input
 // ends within the header or brings no page.
-[[nodiscard]] std::optional<Submission> ReadSubmission(std::istream& input);
+[[nodiscard]] std::optional<Submission> ReadSubmission(std::FILE* input);
 
 // The helper's one argument.
 [[nodiscard]] std::string TimeArgument(std::chrono::milliseconds left);

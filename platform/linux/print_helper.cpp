@@ -673,7 +673,7 @@ int main(int argc, char* argv[]) {
     }
     Report(protocol::PrinterLine(printer->paper));
 
-    const std::optional<protocol::Submission> submission = protocol::ReadSubmission(std::cin);
+    const std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
     if (!submission)
         return 1;
     const std::string& title = submission->title;

@@ -53,7 +53,6 @@
 #include <cstring>
 #include <cwctype>
 #include <future>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -269,7 +268,7 @@ struct Page {
 };
 
 std::optional<Page> ReadPage() {
-    std::optional<protocol::Submission> submission = protocol::ReadSubmission(std::cin);
+    std::optional<protocol::Submission> submission = protocol::ReadSubmission(stdin);
     if (!submission)
         return std::nullopt;
     Page page;

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -128,8 +129,10 @@ TEST(WrittenLinesTest, AreTheWordsTheHelperSays) {
 
 // The program's input to a helper, as the helper reads it.
 std::optional<protocol::Submission> Read(const std::string& input) {
-    std::istringstream stream(input);
-    return protocol::ReadSubmission(stream);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    std::fwrite(input.data(), 1, input.size(), file.get());
+    std::rewind(file.get());
+    return protocol::ReadSubmission(file.get());
 }
 
 TEST(SubmissionTest, HelperReadsTheHeaderAndThePageByteForByte) {
