@@ -21,8 +21,6 @@ uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$a
 user_uninstall_key="HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_id"
 # shellcheck source=tests/windows/wine-cases.sh
 source "$here/wine-cases.sh"
-# shellcheck source=tests/windows/installer-cases.sh
-source "$here/installer-cases.sh"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-installed.XXXXXX")
 program_pid=
@@ -34,7 +32,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+
+# The installed program in program_dir, as the Start menu starts it: its own
+# DLLs only.
 program_dir=$install_dir
+start_program() {
+  env -u WINEPATH -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM "$@" \
+    wine "$program_dir\\skarvel-calculator.exe" >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+  [[ -n $window ]]
+}
+
 
 # The text a window shows, read off its picture. At the windows' 8-point face
 # it reads reliably at four times the size with every pixel kept sharp; a
@@ -52,6 +61,36 @@ read_window() { # WINDOW NAME
 
 
 
+reg_value() { # KEY VALUE
+  wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"
+}
+
+# A folder of the Windows user's, as a path here.
+user_folder() { # VARIABLE
+  readlink -f "$(winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')")"
+}
+
+# The installer's and uninstaller's log, which they leave in the user's
+# temporary folder on purpose: one line for each run.
+setup_log=$(user_folder TEMP)/skarvel-calculator-setup.log
+log_lines() {
+  [[ -f $setup_log ]] || return 0
+  iconv -f UTF-16 -t UTF-8 "$setup_log" | tr -d '\r'
+}
+
+# Runs a command line as Windows takes it (a registered uninstall command, an
+# installer given its own switches), with the options of RUN_COMMAND.EXE first.
+run_command() {
+  wine "$run_command_exe" "$@"
+}
+
+# What an install is made of: each file with its size, time and checksum, the
+# version Apps & features shows, and whether the Start menu entry is there.
+install_state() { # FOLDER KEY SHORTCUT
+  (cd "$1" 2>/dev/null && find . -type f -printf '%p %s %T@ ' -exec md5sum {} \; | sort)
+  echo "version $(reg_value "$2" DisplayVersion)"
+  [[ -e $3 ]] && echo "Start menu entry"
+}
 
 # NSIS's uninstaller started without _?= hands itself to a copy and ends at
 # once; whatever runs of it (or of an installer's) is waited for by its name.
@@ -77,6 +116,26 @@ find_install_problems() { # FOLDER SHORTCUT KEY
   done
   [[ -n $(reg_value "$3" QuietUninstallString) ]] ||
     problems+=("no silent uninstall registered")
+}
+
+# Sets problems to what is left of an install in FOLDER with the Start menu
+# entry SHORTCUT: the folder, the entry, files named after the program (but
+# the setup log), registry entries naming it.
+find_leftovers() { # FOLDER SHORTCUT
+  problems=()
+  [[ -e $1 ]] && problems+=("left in $1: $(cd "$1" && find . | tr '\n' ' ')")
+  [[ -e $2 ]] && problems+=("the Start menu entry is still there")
+  # (The test's own printers are called Skarvel... too.)
+  left=$(find "$WINEPREFIX/drive_c" \( -iname '*skarvel-calculator*' -o -iname "*$name*" \) \
+    ! -path "$setup_log" 2>/dev/null)
+  [[ -n $left ]] && problems+=("files named after the program: $left")
+  wine regedit /E "Z:$scratch/registry.reg" >/dev/null 2>&1
+  wineserver -w
+  # regedit writes UTF-16.
+  entries=$(iconv -f UTF-16LE -t UTF-8 "$scratch/registry.reg" 2>/dev/null |
+    grep -iE "skarvel[- ]calculator|${app_id//./[.]}" | head -5)
+  [[ -s $scratch/registry.reg ]] || problems+=("the registry could not be read")
+  [[ -n $entries ]] && problems+=("registry entries: $entries")
 }
 
 report_problems() { # CASE PASS_MESSAGE
