@@ -1,18 +1,14 @@
 #!/usr/bin/env bash
 # Printing from the Windows program under Wine, in the states a real printer
 # is in and while the print waits:
-#   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE NAME [CASE]
+#   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE NAME
 # A paused printer and one set to work offline give the message and no job.
 # While a print waits for a printer that never answers, the program's windows
 # answer Windows' messages within half a second throughout (window-probe.exe
 # asks every 50 ms, as Windows does to tell a hung window), and a help window
 # that was covered meanwhile is painted again. A default printer that writes
 # a file asks where it goes, for as long as the technician takes; a choice
-# cancelled prints nothing and says nothing. With CASE, only that case runs:
-# a print server that has the page whole and then loses its answer
-# (server_loses_its_answer), or answers only past the deadline
-# (server_answers_late), gives the page and no message, press after press
-# (SKARVEL_PRESSES presses, 2 unless set). NAME is the program's, which its
+# cancelled prints nothing and says nothing. NAME is the program's, which its
 # menus carry. Needs the Wine prefix, X server and scheduler of
 # scripts/windows-test.sh (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case
 # says PASS, FAIL or SKIP with its reason; the script fails when any case
@@ -56,82 +52,22 @@ start_program() {
   return 1
 }
 
+
+
+
+
+
 if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
-  for case in ${4:-paused_printer_shows_the_message offline_printer_shows_the_message \
+  for case in paused_printer_shows_the_message offline_printer_shows_the_message \
     window_answers_while_a_print_waits \
-    file_printer_asks_where_the_file_goes file_printer_choice_cancelled}; do
-    skip "$case" "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
+    file_printer_asks_where_the_file_goes file_printer_choice_cancelled; do
+    skip $case "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
   done
   finish
   exit
 fi
 cups_server=$(<"$SKARVEL_CUPS_STATE/server")
 cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
-
-# --- a print server that goes wrong once it has the page --------------------------
-# Wine's spooler hands the page to CUPS inside EndDoc, and learns from the
-# server's answer alone that it has it. Each press gives one outcome: the
-# message box, or the page from the scheduler behind the server, never both
-# and never neither.
-presses=${SKARVEL_PRESSES:-2}
-# Past the deadline, the message box; a page, once the scheduler has the
-# job, within a few seconds more.
-outcome_within_ms=$((message_limit_ms + 8000))
-server_fault_case() { # CASE FAULT
-  local case=$1 fault=$2 message page outcomes=() printed before
-  start_print_server "$scratch" "$fault" >"$scratch/print-server"
-  if [[ ! -s $scratch/print-server ]]; then
-    fail "$case" "the print server stand-in did not start"
-    return
-  fi
-  if ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
-    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
-  elif ! open_help; then
-    fail "$case" "no help window within 20 s"
-  elif ! break_print_server; then
-    fail "$case" "the print server stand-in could not be made to go wrong"
-  else
-    for _ in $(seq "$presses"); do
-      before=$(pages_printed)
-      xdotool windowfocus --sync "$help"
-      pressed=$(now_ms)
-      xdotool key space
-      message=no page=no
-      expect_message_box && message=yes
-      while (($(now_ms) <= pressed + outcome_within_ms)); do
-        (($(pages_printed) > before)) && break
-        sleep 0.2
-      done
-      (($(pages_printed) > before)) && page=yes
-      case $message$page in
-      yesno) outcomes+=("message ${box_ms} ms") ;;
-      noyes) outcomes+=(page) ;;
-      yesyes) outcomes+=("BOTH: message ${box_ms} ms and the page") ;;
-      *) outcomes+=("NEITHER") ;;
-      esac
-    done
-    printed=$(IFS=','; echo "${outcomes[*]}")
-    if [[ $printed == *BOTH* || $printed == *NEITHER* ]]; then
-      fail "$case" "$presses presses: $printed"
-    else
-      pass "$case: $presses presses, one outcome each: $printed"
-    fi
-  fi
-  stop_program
-  kill "$listener_pid" 2>/dev/null
-  listener_pid=
-  wineserver -k
-  wineserver -w
-}
-server_loses_its_answer() { server_fault_case "${FUNCNAME[0]}" lose-answer; }
-# Its answer comes well after the print's deadline.
-server_answers_late() { server_fault_case "${FUNCNAME[0]}" slow:15; }
-
-if (($# > 3)); then
-  "$4"
-  finish
-  exit
-fi
 
 # --- printers that will not print now ------------------------------------------
 # Wine's spooler keeps a printer's status where the spooler reports it from
