@@ -55,9 +55,6 @@ PrintHelperProcess::~PrintHelperProcess() {
 void PrintHelperProcess::End() {
     if (process_->state() == QProcess::NotRunning)
         return;
-    // Nothing it says now counts: what it writes while it ends is not read
-    // (on Windows the wait for its end would read it all in).
-    process_->closeReadChannel(QProcess::StandardOutput);
     process_->kill();
     // Killed, the helper is gone at once; the system's word on it comes a
     // moment later.
@@ -111,9 +108,12 @@ void PrintHelperProcess::ReadReports() {
             Take(*report);
         }
     }
-    // A helper that writes without end is not one to wait for.
-    if (reader_.Overflowed() && !Settled())
+    // A helper that writes without end is not one to wait for, nor to read
+    // any more: on Windows the wait for its end would read it all in.
+    if (reader_.Overflowed() && !Settled()) {
         end_ = PrintEnd::Failed;
+        process_->closeReadChannel(QProcess::StandardOutput);
+    }
 }
 
 void PrintHelperProcess::WaitUntil(const std::function<bool()>& done) {

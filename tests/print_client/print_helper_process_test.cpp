@@ -30,14 +30,14 @@ using platform::PrintEnd;
 
 // Short, since the cases check the deadline's logic and not its length; long
 // enough that a helper that answers at once is never late, also one that
-// Wine starts on a busy machine.
-constexpr int DeadlineMs = 2000;
+// Wine starts and reads on a busy machine.
+constexpr int DeadlineMs = 3000;
 // Before the deadline: the case did not wait for it.
-constexpr int PromptlyMs = 1500;
+constexpr int PromptlyMs = 2500;
 // The deadline came, and the helper was ended right after.
 constexpr int PastDeadlineMs = DeadlineMs + 1500;
 // Longer than the whole deadline.
-constexpr int ChoosingMs = 2500;
+constexpr int ChoosingMs = 3500;
 
 const QByteArray A4Printer = "say:printer 21000 29700 635 635 635 635 0";
 
