@@ -13,6 +13,9 @@ set(SKARVEL_ICON ${PROJECT_SOURCE_DIR}/resources/icons/skarvel.ico)
 
 # The installer and what goes into it.
 set(SKARVEL_SYSTEM_FOLDERS packaging/windows)
+# The Windows Installer package's UpgradeCode, the one every version shares:
+# never to change.
+set(SKARVEL_MSI_UPGRADE_CODE 76839B2B-F293-47E3-BC7B-A67550641EDF)
 
 # A window program (no console), with its icon, version resource and
 # manifest.

@@ -11,8 +11,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   # GoogleTest's source, built with the Windows tests
   googletest
-  # the installer
-  nsis
+  # the installers: NSIS, and wixl for the Windows Installer package
+  # (msitools, whose msiinfo reads one)
+  nsis wixl msitools
   # running the Windows program and its tests: Wine, a private X server to
   # show its windows on, driving them and reading what they show
   wine wine64 xvfb xauth xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng

@@ -1,12 +1,17 @@
 # cmake -DSTAGE=<folder> -DSTRIP=<strip> -DLIST=<file.nsh> -DTIME=<seconds>
-#       -P stage.cmake
+#       -DWIX_LIST=<file.wxi> -DWIX_REFS=<file.wxi>
+#       -DWIX_STAGE=<STAGE as the .wxs names it>
+#       -DWIX_GUIDS=<uuid> -P stage.cmake
 #
 # Strips what the installer will carry and writes the list of it, its size and
 # its longest path: its files, and its folders deepest first, so that
 # uninstalling removes what was installed and nothing else, and the installer
 # and the uninstaller can first check that each file can be replaced; the
 # size and the longest path, so that the installer can first check that the
-# chosen folder takes them. Every file is dated TIME (SOURCE_DATE_EPOCH), the
+# chosen folder takes them. The same list goes to the Windows Installer
+# package as WIX_LIST: a component a file, each with a GUID made from its path
+# in the namespace WIX_GUIDS, so that a file keeps its component from one
+# version to the next; and WIX_REFS refers to them all, for the feature. Every file is dated TIME (SOURCE_DATE_EPOCH), the
 # time the installer gives it, so that two builds of one commit give the same
 # installer.
 file(GLOB_RECURSE binaries LIST_DIRECTORIES false "${STAGE}/*.exe" "${STAGE}/*.dll")
@@ -63,3 +68,42 @@ string(LENGTH "${longest}" longest_length)
 string(APPEND text "!define LONGEST_INSTALLED_PATH \"${longest}\"\n")
 string(APPEND text "!define LONGEST_INSTALLED_PATH_LENGTH ${longest_length}\n")
 file(WRITE "${LIST}" "${text}")
+
+# The same for the Windows Installer package: the folders, then the files,
+# each file its own component, and what refers to them all. (wixl takes no
+# group of components.)
+set(wix "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n")
+string(APPEND wix "<!-- Written by stage.cmake: what the package puts into INSTALLDIR. -->\n<Include>\n")
+set(folder_ids)
+set(index 0)
+list(REVERSE folders)
+foreach(folder IN LISTS folders)
+    get_filename_component(parent "${folder}" DIRECTORY)
+    get_filename_component(name "${folder}" NAME)
+    set(parent_id INSTALLDIR)
+    if(parent)
+        set(parent_id ${id_${parent}})
+    endif()
+    set(id_${folder} folder${index})
+    string(APPEND wix "  <DirectoryRef Id=\"${parent_id}\"><Directory Id=\"folder${index}\" Name=\"${name}\"/></DirectoryRef>\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+set(index 0)
+set(refs)
+foreach(file IN LISTS files)
+    get_filename_component(parent "${file}" DIRECTORY)
+    get_filename_component(name "${file}" NAME)
+    set(parent_id INSTALLDIR)
+    if(parent)
+        set(parent_id ${id_${parent}})
+    endif()
+    string(UUID guid NAMESPACE ${WIX_GUIDS} NAME "${file}" TYPE SHA1 UPPER)
+    string(APPEND wix "  <DirectoryRef Id=\"${parent_id}\"><Component Id=\"file${index}\" Guid=\"${guid}\" Win64=\"yes\">"
+                      "<File Id=\"file${index}\" Source=\"${WIX_STAGE}/${file}\" Name=\"${name}\" KeyPath=\"yes\"/>"
+                      "</Component></DirectoryRef>\n")
+    string(APPEND refs "    <ComponentRef Id=\"file${index}\"/>\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND wix "</Include>\n")
+file(WRITE "${WIX_LIST}" "${wix}")
+file(WRITE "${WIX_REFS}" "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n${refs}</Include>\n")
