@@ -246,7 +246,8 @@ void PrintHelperProcessTest::headerAndPageReachTheHelper() {
     platform::PrintHelperProcess helper(QCoreApplication::applicationDirPath() + u'/' + standIn_,
                                         QDeadlineTimer(DeadlineMs, Qt::PreciseTimer));
     QVERIFY(helper.WaitForPrinter());
-    const QByteArray page("%PDF-1.4\n\n\r\nbinary \x00\xff end", 27);
+    static constexpr char Bytes[] = "%PDF-1.4\n\n\r\nbinary \x00\xff end";
+    const QByteArray page(Bytes, sizeof Bytes - 1);
     QCOMPARE(helper.Submit(QStringLiteral("Taking a measurment\nTopic \u00e9"), 4242, page),
              PrintEnd::Printed);
 
