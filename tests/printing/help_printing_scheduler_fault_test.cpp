@@ -79,6 +79,21 @@ bool Prints(ipp_jstate_t state) {
            state == IPP_JSTATE_COMPLETED;
 }
 
+// Whether one of the jobs not among `before` is printing or has printed
+// within `watchMs`, as a scheduler back from a stop handles what it was sent.
+bool NewJobPrintsWithin(const std::map<int, ipp_jstate_t>& before, int watchMs) {
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < watchMs) {
+        for (const auto& [job, state] : NewJobs(before)) {
+            if (Prints(state))
+                return true;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 } // namespace
 
 class HelpPrintingSchedulerFaultTest : public QObject {
@@ -355,14 +370,7 @@ void HelpPrintingSchedulerFaultTest::schedulerFrozenOnceTheJobIsCreated() {
 
     // Back, the scheduler handles what came while it was frozen: the press's
     // job must not print now.
-    bool printed = false;
-    QElapsedTimer watch;
-    watch.start();
-    while (!printed && watch.elapsed() < WatchMs) {
-        for (const auto& [job, state] : NewJobs(before))
-            printed = printed || Prints(state);
-        QTest::qWait(50);
-    }
+    const bool printed = NewJobPrintsWithin(before, WatchMs);
     const bool message = !messages_.isEmpty();
     ReportOutcome(printed, message, elapsedMs);
     QVERIFY2(elapsedMs < GiveUpWithinMs, qPrintable(QStringLiteral("%1 ms").arg(elapsedMs)));
@@ -425,14 +433,7 @@ void HelpPrintingSchedulerFaultTest::schedulerStoppedAsTheReleaseReachesIt() {
     QVERIFY2(stopped, "the release never reached the scheduler");
 
     // Back, the scheduler handles what came while it was stopped.
-    bool printed = false;
-    QElapsedTimer watch;
-    watch.start();
-    while (!printed && watch.elapsed() < WatchMs) {
-        for (const auto& [job, state] : NewJobs(before))
-            printed = printed || Prints(state);
-        QTest::qWait(50);
-    }
+    const bool printed = NewJobPrintsWithin(before, WatchMs);
     const bool message = !messages_.isEmpty();
     ReportOutcome(printed, message, elapsedMs);
     // A job left held never prints; the next press would take it away.
