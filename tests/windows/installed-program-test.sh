@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # The Windows installer and the program it installs, under Wine, as a
-# technician and an IT department use them:
-#   installed-program-test.sh SETUP.EXE NAME VERSION PUBLISHER APP_ID
+# technician and an IT department use them, one case a run:
+#   installed-program-test.sh CASE SETUP.EXE NAME VERSION PUBLISHER APP_ID
 #                             EARLIER_SETUP.EXE EARLIER_VERSION RUN_COMMAND.EXE
+#                             WINDOW_PROBE.EXE
 # EARLIER_SETUP.EXE installs the same program as an earlier version, with one
 # file more; RUN_COMMAND.EXE runs a command line as Windows takes it, as a
-# standard user if asked (run_command.cpp).
+# standard user if asked (run_command.cpp); WINDOW_PROBE.EXE reads the
+# installer's windows (window_probe.cpp).
+# Each case is a CTest test of its own. A case makes the install it starts
+# from, or shares it with others as a CTest fixture: the install it sets up
+# and the removal that ends it are cases themselves
+# (tests/windows/CMakeLists.txt).
 # Needs the Wine prefix, X server and scheduler of scripts/windows-test.sh
-# (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case says PASS, FAIL or
-# SKIP with its reason; the script fails when any case failed.
+# (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). The case says PASS, FAIL or SKIP
+# with its reason.
+# shellcheck disable=SC2317 # (the cases are called by their name, by run_case)
 set -uo pipefail
 
-setup=$1 name=$2 version=$3 publisher=$4 app_id=$5
-earlier_setup=$6 earlier_version=$7 run_command_exe=$8
+wanted_case=$1 setup=$2 name=$3 version=$4 publisher=$5 app_id=$6
+earlier_setup=$7 earlier_version=$8 run_command_exe=$9 probe=${10}
 here=$(cd "$(dirname "$0")" && pwd)
 install_dir="C:\\Program Files\\$name"
 install_path="$WINEPREFIX/drive_c/Program Files/$name"
@@ -25,13 +32,16 @@ source "$here/wine-cases.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/skarvel-installed.XXXXXX")
 program_pid=
 listener_pid=
+# Whatever the case started ends with it, so that the next case finds no
+# window or process of it.
 cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  end_program
   [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-
 
 # The installed program in program_dir, as the Start menu starts it: its own
 # DLLs only.
@@ -44,22 +54,25 @@ start_program() {
   [[ -n $window ]]
 }
 
-
-# The text a window shows, read off its picture. At the windows' 8-point face
-# it reads reliably at four times the size with every pixel kept sharp; a
-# smoothed enlargement blurs digits into each other (1.0 read as 1.5).
-read_window() { # WINDOW NAME
+# A window's picture, kept in SKARVEL_SCREENSHOT_DIR too when it is set.
+picture() { # WINDOW NAME
   import -window "$1" "$scratch/$2.png" 2>/dev/null || return 1
   if [[ -n ${SKARVEL_SCREENSHOT_DIR:-} ]]; then
     mkdir -p "$SKARVEL_SCREENSHOT_DIR"
     cp "$scratch/$2.png" "$SKARVEL_SCREENSHOT_DIR/windows-$2.png"
   fi
+}
+
+# The text of the program's own windows, read off their picture: Qt draws
+# their controls itself, so Windows has no text of theirs to give. At the
+# windows' 8-point face it reads reliably at four times the size with every
+# pixel kept sharp; a smoothed enlargement blurs digits into each other (1.0
+# read as 1.5).
+read_window() { # WINDOW NAME
+  picture "$1" "$2" || return 1
   convert "$scratch/$2.png" -colorspace Gray -filter point -resize 400% "$scratch/$2-large.png" &&
     tesseract "$scratch/$2-large.png" - --psm 6 2>/dev/null
 }
-
-
-
 
 reg_value() { # KEY VALUE
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"
@@ -188,37 +201,68 @@ refused_while_running() { # CASE STATUS BEFORE LINES
   fi
 }
 
+# --- the installs a case starts from --------------------------------------------
+# Takes away whatever install there is, for all users and the user's own, with
+# the quiet command each registered; the program is ended first.
+remove_installs() {
+  local quiet
+  stop_program
+  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
+  [[ -n $quiet ]] && run_command "$quiet"
+  quiet=$(reg_value "$user_uninstall_key" QuietUninstallString)
+  [[ -n $quiet ]] && run_command --standard-user "$quiet"
+  wineserver -w
+}
+
+# Installs the program from SETUP for all users, unless VERSION of it is
+# what is installed; fails when VERSION is not installed after.
+install_version() { # VERSION SETUP
+  if [[ $(reg_value "$uninstall_key" DisplayVersion) != "$1" || ! -f $install_path/uninstall.exe ]]; then
+    remove_installs
+    wine "$2" /S
+    wineserver -w
+  fi
+  [[ $(reg_value "$uninstall_key" DisplayVersion) == "$1" ]]
+}
+
+# What a fresh install of this version writes: each file with its checksum.
+install_files() {
+  (cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {} \; | sort -k2)
+}
+
 # --- install -----------------------------------------------------------------
-case=silent_install
-if ! wine "$setup" /S; then
-  fail $case "the installer failed"
-else
+case_silent_install() {
+  remove_installs
+  if ! wine "$setup" /S; then
+    fail "$case" "the installer failed"
+    return
+  fi
   wineserver -w
   find_install_problems "$install_path" "$shortcut" "$uninstall_key"
-  report_problems $case "$(du -sh "$install_path" | cut -f1) in $install_dir, a Start menu entry, '$name' $version by $publisher in Apps & features"
-fi
-# What this version writes, to compare an update with.
-fresh_files=$(cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {} \; | sort -k2)
+  report_problems "$case" "$(du -sh "$install_path" | cut -f1) in $install_dir, a Start menu entry, '$name' $version by $publisher in Apps & features"
+}
 
 # What Windows reads before the program starts: the Windows 10 and 11 id, the
 # per-monitor DPI awareness (version 2) that Qt sets at its start, and that it
 # runs with the rights of whoever starts it.
-case=installed_program_carries_its_manifest
-missing=()
-for declared in '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'PerMonitorV2' 'level="asInvoker"'; do
-  grep -qaF "$declared" "$install_path/skarvel-calculator.exe" 2>/dev/null || missing+=("$declared")
-done
-if ((${#missing[@]})); then
-  fail $case "the program declares none of: ${missing[*]}"
-else
-  pass "$case: Windows 10 and 11, PerMonitorV2, asInvoker"
-fi
+case_installed_program_carries_its_manifest() {
+  local missing=() declared
+  for declared in '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'PerMonitorV2' 'level="asInvoker"'; do
+    grep -qaF "$declared" "$install_path/skarvel-calculator.exe" 2>/dev/null || missing+=("$declared")
+  done
+  if ((${#missing[@]})); then
+    fail "$case" "the program declares none of: ${missing[*]}"
+  else
+    pass "$case: Windows 10 and 11, PerMonitorV2, asInvoker"
+  fi
+}
 
 # --- calculate and the About box ---------------------------------------------
-case=installed_program_calculates
-if ! start_program; then
-  fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
-else
+case_installed_program_calculates() {
+  if ! start_program; then
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+    return
+  fi
   xdotool windowfocus --sync "$window"
   sleep 0.5
   # Deflection 0.01 mm, distance 100 mm, from the keyboard alone.
@@ -231,186 +275,204 @@ else
   if grep -qF "0.34 arc min" <<<"$shown" && grep -qF "The Drive is Good" <<<"$shown"; then
     pass "$case: 0.01 mm over 100 mm shows 0.34 arc min, The Drive is Good"
   else
-    fail $case "the window shows: $(tr '\n' ' ' <<<"$shown")"
+    fail "$case" "the window shows: $(tr '\n' ' ' <<<"$shown")"
   fi
+}
 
-  case=about_box_shows_the_version
+case_about_box_shows_the_version() {
+  if ! start_program; then
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+    return
+  fi
   open_help_menu
   xdotool key a
-  if about=$(wait_for_new_window "$title" 20 "$window"); then
-    sleep 0.5
-    shown=$(read_window "$about" about)
-    if grep -qF "Version number: $version" <<<"$shown"; then
-      pass "$case: Version number: $version"
-    else
-      fail $case "the About box shows: $(tr '\n' ' ' <<<"$shown")"
-    fi
-    # Its Close button has the focus. (Closing it with Alt+C would leave the
-    # release of Alt to the calculator, whose menu bar then takes the next
-    # Alt+H as the end of keyboard navigation.)
-    xdotool windowfocus --sync "$about" key space
-  else
-    fail $case "no About box within 20 s"
+  if ! about=$(wait_for_new_window "$title" 20 "$window"); then
+    fail "$case" "no About box within 20 s"
+    return
   fi
-fi
+  sleep 0.5
+  shown=$(read_window "$about" about)
+  if grep -qF "Version number: $version" <<<"$shown"; then
+    pass "$case: Version number: $version"
+  else
+    fail "$case" "the About box shows: $(tr '\n' ' ' <<<"$shown")"
+  fi
+}
 
 # --- printing ----------------------------------------------------------------
-
-
-timings=$scratch/timings
-if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
-  for case in print_reaches_the_spooler no_printer_shows_the_message printer_that_never_answers_shows_the_message; do
-    skip $case "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
-  done
-else
-  cups_server=$(<"$SKARVEL_CUPS_STATE/server")
-  cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
-
-  case=print_reaches_the_spooler
-  if [[ -z $program_pid ]]; then
-    fail $case "the program did not start"
-  else
-    before=$(jobs_done)
-    if ! press_print picture; then
-      fail $case "no help window within 20 s"
-    else
-      arrived=
-      limit=$((pressed + message_limit_ms))
-      while (($(now_ms) <= limit)); do
-        if (($(jobs_done) > before)); then
-          arrived=$(($(now_ms) - pressed))
-          break
-        fi
-        sleep 0.05
-      done
-      # Past the deadline: a second job or the message would be there by now.
-      while (($(now_ms) <= limit)); do sleep 0.2; done
-      after=$(jobs_done)
-      box=$(xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null | head -n1)
-      if [[ -z $arrived ]]; then
-        fail $case "no job reached the scheduler within $message_limit_ms ms"
-      elif ((after - before != 1)); then
-        fail $case "$((after - before)) jobs reached the scheduler"
-      elif [[ -n $box ]]; then
-        fail $case "a job printed and the message box showed too"
-      else
-        pass "$case: one job in the scheduler $arrived ms after the press, no message"
-        echo "a job arriving: $arrived ms" >>"$timings"
-      fi
-    fi
+case_print_reaches_the_spooler() {
+  have_scheduler || return
+  if ! start_program; then
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+    return
   fi
-  stop_program
+  local before arrived limit after box
+  before=$(jobs_done)
+  if ! press_print picture; then
+    fail "$case" "no help window within 20 s"
+    return
+  fi
+  arrived=
+  limit=$((pressed + message_limit_ms))
+  while (($(now_ms) <= limit)); do
+    if (($(jobs_done) > before)); then
+      arrived=$(($(now_ms) - pressed))
+      break
+    fi
+    sleep 0.05
+  done
+  # Past the deadline: a second job or the message would be there by now.
+  while (($(now_ms) <= limit)); do sleep 0.2; done
+  after=$(jobs_done)
+  box=$(xdotool search --onlyvisible --name "^$box_title\$" 2>/dev/null | head -n1)
+  if [[ -z $arrived ]]; then
+    fail "$case" "no job reached the scheduler within $message_limit_ms ms"
+  elif ((after - before != 1)); then
+    fail "$case" "$((after - before)) jobs reached the scheduler"
+  elif [[ -n $box ]]; then
+    fail "$case" "a job printed and the message box showed too"
+  else
+    pass "$case: one job in the scheduler $arrived ms after the press, no message"
+  fi
+}
 
-  # No printer at all: Wine's spooler finds no scheduler, so Windows has no
-  # default printer.
-  case=no_printer_shows_the_message
+# No printer at all: Wine's spooler finds no scheduler, so Windows has no
+# default printer.
+case_no_printer_shows_the_message() {
+  have_scheduler || return
   if ! start_program CUPS_SERVER="$scratch/no-scheduler.sock"; then
-    fail $case "the program did not start"
+    fail "$case" "the program did not start"
   elif ! press_print; then
-    fail $case "no help window within 20 s"
+    fail "$case" "no help window within 20 s"
   elif expect_message_box; then
     pass "$case: the message box $box_ms ms after the press"
-    echo "no printer: $box_ms ms" >>"$timings"
   else
-    fail $case "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
+    fail "$case" "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
   fi
-  stop_program
+}
 
-  # A print server that hangs: it answers while the program starts, then
-  # takes every connection and never answers. Whatever spooler call the
-  # print waits in, the message comes by the deadline.
-  case=printer_that_never_answers_shows_the_message
+# A print server that hangs: it answers while the program starts, then
+# takes every connection and never answers. Whatever spooler call the
+# print waits in, the message comes by the deadline.
+case_printer_that_never_answers_shows_the_message() {
+  have_scheduler || return
   # (In this shell, so that listener_pid is set here.)
   start_print_server "$scratch" >"$scratch/print-server"
   if [[ ! -s $scratch/print-server ]]; then
-    fail $case "the print server stand-in did not start"
+    fail "$case" "the print server stand-in did not start"
   elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
-    fail $case "no window within 60 s: $(tail -5 "$scratch/program.log")"
+    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
   elif ! hang_print_server; then
-    fail $case "the print server stand-in could not be made to hang"
+    fail "$case" "the print server stand-in could not be made to hang"
   elif ! press_print; then
-    fail $case "no help window within 20 s"
+    fail "$case" "no help window within 20 s"
   elif expect_message_box; then
     pass "$case: the message box $box_ms ms after the press"
-    echo "a printer that never answers: $box_ms ms" >>"$timings"
   else
-    fail $case "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
+    fail "$case" "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
   fi
-  stop_program
-  kill "$listener_pid" 2>/dev/null
-  listener_pid=
-  wineserver -k
-  wineserver -w
-fi
-[[ -f $timings ]] && sed 's/^/TIMING : /' "$timings"
+}
 
 # --- uninstall ---------------------------------------------------------------
-case=silent_uninstall_leaves_nothing
-stop_program
-if [[ ! -f $install_path/uninstall.exe ]]; then
-  fail $case "nothing to uninstall"
-else
+case_silent_uninstall_leaves_nothing() {
+  stop_program
+  if [[ ! -f $install_path/uninstall.exe ]]; then
+    fail "$case" "nothing to uninstall"
+    return
+  fi
   wine "$install_dir\\uninstall.exe" /S
   # The uninstaller runs on from a copy of itself in the temporary folder.
   wineserver -w
   find_leftovers "$install_path" "$shortcut"
-  report_problems $case "no file, no Start menu entry, no registry entry"
-fi
+  report_problems "$case" "no file, no Start menu entry, no registry entry"
+}
 
 # --- an update and an uninstall while the program runs -------------------------
 # The earlier version runs; neither the update nor the uninstall may touch a
 # file of it, and each says why in the log.
-case=update_while_the_program_runs_changes_nothing
-wine "$earlier_setup" /S
-wineserver -w
-if [[ $(reg_value "$uninstall_key" DisplayVersion) != "$earlier_version" ]]; then
-  fail $case "the earlier version $earlier_version did not install"
-elif ! start_program; then
-  fail $case "the program did not start: $(tail -5 "$scratch/program.log")"
-else
+case_earlier_version_installs() {
+  remove_installs
+  if install_version "$earlier_version" "$earlier_setup"; then
+    pass "$case: Apps & features shows version $earlier_version"
+  else
+    fail "$case" "Apps & features shows version '$(reg_value "$uninstall_key" DisplayVersion)'"
+  fi
+}
+
+# Starts the earlier version; sets before and lines to the install and the
+# log as they were.
+run_earlier_version() {
+  if ! install_version "$earlier_version" "$earlier_setup"; then
+    fail "$case" "the earlier version $earlier_version did not install"
+    return 1
+  fi
+  if ! start_program; then
+    fail "$case" "the program did not start: $(tail -5 "$scratch/program.log")"
+    return 1
+  fi
   before=$(install_state "$install_path" "$uninstall_key" "$shortcut")
   lines=$(log_lines | wc -l)
-  wine "$setup" /S
-  refused_while_running $case $? "$before" "$lines"
+}
 
-  # As a deployment tool runs it: the command Apps & features has for it.
-  case=uninstall_while_the_program_runs_changes_nothing
-  quiet=$(reg_value "$uninstall_key" QuietUninstallString)
-  lines=$(log_lines | wc -l)
-  run_command "$quiet"
-  refused_while_running $case $? "$before" "$lines"
-fi
-stop_program
+case_update_while_the_program_runs_changes_nothing() {
+  run_earlier_version || return
+  wine "$setup" /S
+  refused_while_running "$case" $? "$before" "$lines"
+}
+
+# As a deployment tool runs it: the command Apps & features has for it.
+case_uninstall_while_the_program_runs_changes_nothing() {
+  run_earlier_version || return
+  run_command "$(reg_value "$uninstall_key" QuietUninstallString)"
+  refused_while_running "$case" $? "$before" "$lines"
+}
 
 # --- an update over the earlier version ----------------------------------------
-case=update_replaces_the_earlier_version
-wine "$setup" /S
-status=$?
-wineserver -w
-problems=()
-((status == 0)) || problems+=("exit code $status")
-shown=$(reg_value "$uninstall_key" DisplayVersion)
-[[ $shown == "$version" ]] || problems+=("Apps & features shows version '$shown'")
-[[ -n $(reg_value "$user_uninstall_key" DisplayName) ]] && problems+=("a second entry, the user's own")
-updated_files=$(cd "$install_path" 2>/dev/null && find . -type f -exec md5sum {} \; | sort -k2)
-[[ $updated_files == "$fresh_files" ]] ||
-  problems+=("its files are not those of a fresh install: $(diff <(echo "$fresh_files") <(echo "$updated_files") | grep '^[<>]' | head -4 | tr '\n' ' ')")
-report_problems $case "exit code 0, one entry with version $version, the files of a fresh install and no other"
+case_update_replaces_the_earlier_version() {
+  local status shown updated_files fresh_files
+  if ! install_version "$earlier_version" "$earlier_setup"; then
+    fail "$case" "the earlier version $earlier_version did not install"
+    return
+  fi
+  wine "$setup" /S
+  status=$?
+  wineserver -w
+  problems=()
+  ((status == 0)) || problems+=("exit code $status")
+  shown=$(reg_value "$uninstall_key" DisplayVersion)
+  [[ $shown == "$version" ]] || problems+=("Apps & features shows version '$shown'")
+  [[ -n $(reg_value "$user_uninstall_key" DisplayName) ]] && problems+=("a second entry, the user's own")
+  updated_files=$(install_files)
+  # What a fresh install of this version writes, to compare with.
+  remove_installs
+  wine "$setup" /S
+  wineserver -w
+  fresh_files=$(install_files)
+  [[ $updated_files == "$fresh_files" ]] ||
+    problems+=("its files are not those of a fresh install: $(diff <(echo "$fresh_files") <(echo "$updated_files") | grep '^[<>]' | head -4 | tr '\n' ' ')")
+  report_problems "$case" "exit code 0, one entry with version $version, the files of a fresh install and no other"
+}
 
 # The installer as a technician sees it, over the running program: it asks
 # for the program to be closed, asks again on Retry while it still runs, and
-# installs once it is closed. (With SKARVEL_SCREENSHOT_DIR, its pages are
-# kept there.)
-case=interactive_install_waits_for_the_program_to_close
+# installs once it is closed. The installer's pages are Windows' own
+# controls, read as Windows gives their text. (With SKARVEL_SCREENSHOT_DIR,
+# their pictures are kept there.)
 setup_title="$name $version Setup"
-# Sets page to the wizard's window once the page shows TEXT, within 20 s.
+# The text of every window of the installer, as Windows gives it.
+setup_texts() {
+  wine "$probe" texts "$setup_title" 2>/dev/null | tr -d '\r'
+}
+# Sets page to the wizard's window once it shows TEXT, within 20 s.
 # (NSIS titles some pages with a space after the name.)
 wait_for_page() { # TEXT PICTURE
   local deadline=$(($(date +%s) + 20))
   while (($(date +%s) <= deadline)); do
-    for page in $(xdotool search --onlyvisible --name "^$setup_title" 2>/dev/null); do
-      read_window "$page" "$2" | grep -qiF "$1" && return 0
-    done
+    if setup_texts | grep -qiF "$1"; then
+      page=$(xdotool search --onlyvisible --name "^$setup_title" 2>/dev/null | head -n1)
+      [[ -n $page ]] && picture "$page" "$2"
+      return 0
+    fi
     sleep 0.5
   done
   return 1
@@ -419,30 +481,34 @@ wait_for_page() { # TEXT PICTURE
 press_return() { # WINDOW
   xdotool windowfocus --sync "$1" key Return
 }
-if ! start_program; then
-  fail $case "the program did not start"
-else
+case_interactive_install_waits_for_the_program_to_close() {
+  local lines setup_pid box asked again status line
+  if ! start_program; then
+    fail "$case" "the program did not start"
+    return
+  fi
   lines=$(log_lines | wc -l)
   wine "$setup" >"$scratch/setup.log" 2>&1 &
   setup_pid=$!
   if ! wait_for_page "Choose Users" installer-users; then
-    fail $case "no page asking for whom to install within 20 s"
+    fail "$case" "no page asking for whom to install within 20 s"
   elif ! press_return "$page" || ! wait_for_page "Install Location" installer-folder; then
-    fail $case "no page for the folder after the first"
+    fail "$case" "no page for the folder after the first"
   elif ! press_return "$page" ||
     ! box=$(wait_for_new_window "$setup_title" 20 "$page"); then
-    fail $case "no question about the running program after Install"
+    fail "$case" "no question about the running program after Install"
   else
     sleep 0.5
-    asked=$(read_window "$box" installer-running | tr '\n' ' ')
+    picture "$box" installer-running
+    asked=$(setup_texts | grep -i "running" | head -n1)
     press_return "$box"
     if ! again=$(wait_for_new_window "$setup_title" 20 "$page" "$box"); then
-      fail $case "Retry while the program still ran did not ask again (it asked: $asked)"
+      fail "$case" "Retry while the program still ran did not ask again (it asked: $asked)"
     else
       end_program
       press_return "$again"
       if ! wait_for_page "Complete" installer-done; then
-        fail $case "the install did not complete once the program was closed"
+        fail "$case" "the install did not complete once the program was closed"
       else
         press_return "$page"
         wait "$setup_pid"
@@ -450,11 +516,11 @@ else
         # (NSIS gives each file the time it was built at, not installed.)
         line=$(log_lines | tail -n +$((lines + 1)) | grep "installed $version" | head -n1)
         if ((status != 0)); then
-          fail $case "exit code $status"
+          fail "$case" "exit code $status"
         elif [[ -z $line ]]; then
-          fail $case "the log says nothing of an install"
-        elif ! grep -qi "running" <<<"$asked"; then
-          fail $case "the question did not name the running program: $asked"
+          fail "$case" "the log says nothing of an install"
+        elif [[ -z $asked ]]; then
+          fail "$case" "the question did not name the running program: $(setup_texts | tr '\n' ' ')"
         else
           pass "$case: it asked '$asked', asked again on Retry, and installed once the program was closed"
         fi
@@ -464,50 +530,63 @@ else
   # An installer left waiting on a page would hold every later wait.
   wine taskkill /f /im "$(basename "$setup")" >/dev/null 2>&1
   kill "$setup_pid" 2>/dev/null
-fi
-stop_program
+}
 
-check_quiet_uninstall quiet_uninstall_command_leaves_nothing "$uninstall_key" "$install_path" "$shortcut"
+case_quiet_uninstall_command_leaves_nothing() {
+  if ! install_version "$version" "$setup"; then
+    fail "$case" "version $version did not install"
+    return
+  fi
+  check_quiet_uninstall "$case" "$uninstall_key" "$install_path" "$shortcut"
+}
 
 # --- a technician without administrator rights -------------------------------
 user_install_path="$(user_folder LOCALAPPDATA)/Programs/$name"
 user_shortcut="$(user_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/$name.lnk"
-setup_path=$(winepath -w "$setup")
 
-case=all_users_without_rights_is_refused
-lines=$(log_lines | wc -l)
-run_command --standard-user "\"$setup_path\" /S /AllUsers"
-status=$?
-wait_for_setup_processes
-line=$(log_lines | tail -n +$((lines + 1)) | grep -i "administrator" | head -n1)
-problems=()
-((status != 0)) || problems+=("exit code 0")
-[[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
-[[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote its entry for all users")
-[[ -e $user_install_path ]] && problems+=("it installed for the user instead")
-[[ -n $line ]] || problems+=("the log says nothing of the rights")
-report_problems $case "exit code $status, nothing written; the log: ${line#*: }"
+case_all_users_without_rights_is_refused() {
+  local lines status line
+  remove_installs
+  lines=$(log_lines | wc -l)
+  run_command --standard-user "\"$(winepath -w "$setup")\" /S /AllUsers"
+  status=$?
+  wait_for_setup_processes
+  line=$(log_lines | tail -n +$((lines + 1)) | grep -i "administrator" | head -n1)
+  problems=()
+  ((status != 0)) || problems+=("exit code 0")
+  [[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
+  [[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote its entry for all users")
+  [[ -e $user_install_path ]] && problems+=("it installed for the user instead")
+  [[ -n $line ]] || problems+=("the log says nothing of the rights")
+  report_problems "$case" "exit code $status, nothing written; the log: ${line#*: }"
+}
 
-case=standard_user_installs_for_themselves
-run_command --standard-user "\"$setup_path\" /S"
-status=$?
-wineserver -w
-find_install_problems "$user_install_path" "$user_shortcut" "$user_uninstall_key"
-((status == 0)) || problems+=("exit code $status")
-[[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
-[[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote an entry for all users (HKLM)")
-report_problems $case "exit code 0, $(du -sh "$user_install_path" 2>/dev/null | cut -f1) in $user_install_path, the user's Start menu and Apps & features, nothing for all users"
+case_standard_user_installs_for_themselves() {
+  local status
+  remove_installs
+  run_command --standard-user "\"$(winepath -w "$setup")\" /S"
+  status=$?
+  wineserver -w
+  find_install_problems "$user_install_path" "$user_shortcut" "$user_uninstall_key"
+  ((status == 0)) || problems+=("exit code $status")
+  [[ -e $install_path || -e $shortcut ]] && problems+=("it wrote to Program Files or the Start menu of all users")
+  [[ -n $(reg_value "$uninstall_key" DisplayName) ]] && problems+=("it wrote an entry for all users (HKLM)")
+  report_problems "$case" "exit code 0, $(du -sh "$user_install_path" 2>/dev/null | cut -f1) in $user_install_path, the user's Start menu and Apps & features, nothing for all users"
+}
 
-case=standard_user_runs_the_program
-program_dir=$(winepath -w "$user_install_path")
-if start_program; then
-  pass "$case: its window shows, from $program_dir"
-else
-  fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
-fi
-stop_program
+case_standard_user_runs_the_program() {
+  program_dir=$(winepath -w "$user_install_path")
+  if start_program; then
+    pass "$case: its window shows, from $program_dir"
+  else
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+  fi
+}
 
-check_quiet_uninstall standard_user_uninstalls "$user_uninstall_key" "$user_install_path" \
-  "$user_shortcut" --standard-user
+case_standard_user_uninstalls() {
+  stop_program
+  check_quiet_uninstall "$case" "$user_uninstall_key" "$user_install_path" "$user_shortcut" \
+    --standard-user
+}
 
-finish
+run_case "$wanted_case"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Printing from the Windows program under Wine, in the states a real printer
 # is in and while the print waits:
-#   print-states-test.sh PROGRAM.EXE WINDOW_PROBE.EXE NAME
+#   print-states-test.sh CASE PROGRAM.EXE WINDOW_PROBE.EXE NAME
 # A paused printer and one set to work offline give the message and no job.
 # While a print waits for a printer that never answers, the program's windows
 # answer Windows' messages within half a second throughout (window-probe.exe
@@ -11,11 +11,11 @@
 # cancelled prints nothing and says nothing. NAME is the program's, which its
 # menus carry. Needs the Wine prefix, X server and scheduler of
 # scripts/windows-test.sh (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case
-# says PASS, FAIL or SKIP with its reason; the script fails when any case
-# failed.
+# is a CTest test of its own, and says PASS, FAIL or SKIP with its reason.
+# shellcheck disable=SC2317 # (the cases are called by their name, by run_case)
 set -uo pipefail
 
-program=$(winepath -w "$1") probe=$(winepath -w "$2") name=$3
+wanted_case=$1 program=$(winepath -w "$2") probe=$(winepath -w "$3") name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/windows/wine-cases.sh
 source "$here/wine-cases.sh"
@@ -27,11 +27,15 @@ program_pid=
 listener_pid=
 cover_pid=
 keeper_pid=
+# Whatever the case started ends with it, so that the next case finds no
+# window or process of it.
 cleanup() {
-  [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
+  end_program
   [[ -n $keeper_pid ]] && kill "$keeper_pid" 2>/dev/null
   [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
   [[ -n $cover_pid ]] && kill "$cover_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -52,78 +56,71 @@ start_program() {
   return 1
 }
 
-
-
-
-
-
-if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
-  for case in paused_printer_shows_the_message offline_printer_shows_the_message \
-    window_answers_while_a_print_waits \
-    file_printer_asks_where_the_file_goes file_printer_choice_cancelled; do
-    skip $case "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
-  done
-  finish
-  exit
-fi
-cups_server=$(<"$SKARVEL_CUPS_STATE/server")
-cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
-
 # --- printers that will not print now ------------------------------------------
 # Wine's spooler keeps a printer's status where the spooler reports it from
 # (PRINTER_INFO_6), and cannot be told to pause a printer; a printer set to
-# work offline is set as Windows sets it.
-printer_key="HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\$cups_printer"
+# work offline is set as Windows sets it. The printer is made ready again
+# whatever the case found.
 set_state() { # paused|offline 1|0
   if [[ $1 == paused ]]; then
-    wine reg add "$printer_key" /v Status /t REG_DWORD /d "$2" /f >/dev/null 2>&1
+    wine reg add "HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers\\$cups_printer" \
+      /v Status /t REG_DWORD /d "$2" /f >/dev/null 2>&1
   else
     wine "$probe" work-offline "$cups_printer" "$2"
   fi
 }
-for state in paused offline; do
-  case=${state}_printer_shows_the_message
-  if ! set_state $state 1; then
-    fail $case "the printer could not be made $state"
-  elif ! start_program; then
-    fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+printer_in_state_shows_the_message() { # paused|offline
+  have_scheduler || return
+  if ! set_state "$1" 1; then
+    fail "$case" "the printer could not be made $1"
+    return
+  fi
+  if ! start_program; then
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
   elif ! open_help; then
-    fail $case "no help window within 20 s"
+    fail "$case" "no help window within 20 s"
   else
     before=$(jobs_done)
     pressed=$(now_ms)
     xdotool key space
     if ! expect_message_box; then
-      fail $case "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
+      fail "$case" "no message box within $message_limit_ms ms of the press (${box_ms:-none})"
     else
       # Past the deadline: a job would be in the scheduler by now.
       while (($(now_ms) <= pressed + message_limit_ms)); do sleep 0.2; done
       if (($(jobs_done) != before)); then
-        fail $case "the message showed, and a job reached the printer"
+        fail "$case" "the message showed, and a job reached the printer"
       else
         pass "$case: the message box $box_ms ms after the press, no job"
       fi
     fi
   fi
   stop_program
-  set_state $state 0 || fail $case "the printer could not be made ready again"
-done
+  set_state "$1" 0 || fail "$case" "the printer could not be made ready again"
+}
+case_paused_printer_shows_the_message() { printer_in_state_shows_the_message paused; }
+case_offline_printer_shows_the_message() { printer_in_state_shows_the_message offline; }
 
 # --- a print that waits ------------------------------------------------------------
 # A print server that hangs once the program has started (see
 # print-server-stand-in.py): the print waits until its deadline.
-case=window_answers_while_a_print_waits
-# (In this shell, so that listener_pid is set here.)
-start_print_server "$scratch" >"$scratch/print-server"
-if [[ ! -s $scratch/print-server ]]; then
-  fail $case "the print server stand-in did not start"
-elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
-  fail $case "no window within 60 s: $(tail -5 "$scratch/program.log")"
-elif ! open_help; then
-  fail $case "no help window within 20 s"
-elif ! hang_print_server; then
-  fail $case "the print server stand-in could not be made to hang"
-else
+case_window_answers_while_a_print_waits() {
+  have_scheduler || return
+  # (In this shell, so that listener_pid is set here.)
+  start_print_server "$scratch" >"$scratch/print-server"
+  if [[ ! -s $scratch/print-server ]]; then
+    fail "$case" "the print server stand-in did not start"
+    return
+  elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
+    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
+    return
+  elif ! open_help; then
+    fail "$case" "no help window within 20 s"
+    return
+  elif ! hang_print_server; then
+    fail "$case" "the print server stand-in could not be made to hang"
+    return
+  fi
   wine "$probe" answers "$help_title" 9 >"$scratch/answers" 2>&1 &
   probe_pid=$!
   sleep 0.3
@@ -160,51 +157,41 @@ else
     ((hung == 0)) || problems+=("Windows called the window hung")
   fi
   if ((${#problems[@]})); then
-    fail $case "$(IFS=';'; echo "${problems[*]}")"
+    fail "$case" "$(IFS=';'; echo "${problems[*]}")"
   else
     pass "$case: $sent messages answered within $longest ms, painted again, the message box $box_ms ms after the press"
   fi
-fi
-stop_program
-kill "$listener_pid" 2>/dev/null
-listener_pid=
-wineserver -k
-wineserver -w
+}
 
 # --- a printer that writes a file --------------------------------------------------
-# The technician takes longer to choose than a print's deadline. While the
-# keeper of the file printer runs, only the program is ended after each case.
+# The technician takes longer to choose than a print's deadline, then saves
+# or cancels.
 choose_for_s=10
-wine "$probe" file-printer "SkarvelFile" 300 >"$scratch/keeper" 2>&1 &
-keeper_pid=$!
-for _ in $(seq 200); do grep -q ready "$scratch/keeper" 2>/dev/null && break; sleep 0.1; done
-for choice in save cancel; do
-  if [[ $choice == save ]]; then
-    case=file_printer_asks_where_the_file_goes
-  else
-    case=file_printer_choice_cancelled
-  fi
-  file=$scratch/page-$choice.pdf
+file_printer_takes_the_choice() { # save|cancel
+  local choice=$1 file=$scratch/page-$1.pdf
+  have_scheduler || return
+  # The keeper of the file printer runs for as long as the case.
+  wine "$probe" file-printer "SkarvelFile" 300 >"$scratch/keeper" 2>&1 &
+  keeper_pid=$!
+  for _ in $(seq 200); do grep -q ready "$scratch/keeper" 2>/dev/null && break; sleep 0.1; done
   if ! grep -q ready "$scratch/keeper" 2>/dev/null; then
-    fail $case "no printer that writes a file: $(cat "$scratch/keeper")"
-    continue
+    fail "$case" "no printer that writes a file: $(cat "$scratch/keeper")"
+    return
   fi
   if ! start_program; then
-    fail $case "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
-    continue
+    fail "$case" "no window titled '$title' within 60 s: $(tail -5 "$scratch/program.log")"
+    return
   fi
   if ! open_help; then
-    fail $case "no help window within 20 s"
-    end_program
-    continue
+    fail "$case" "no help window within 20 s"
+    return
   fi
   before=$(jobs_done)
   pressed=$(now_ms)
   xdotool key space
   if ! dialog=$(wait_for_new_window "Save As" 15); then
-    fail $case "no Save dialog within 15 s of the press"
-    end_program
-    continue
+    fail "$case" "no Save dialog within 15 s of the press"
+    return
   fi
   asked_ms=$(($(now_ms) - pressed))
   sleep "$choose_for_s"
@@ -234,17 +221,14 @@ for choice in save cancel; do
   fi
   (($(jobs_done) == before)) || problems+=("a job reached the scheduler")
   if ((${#problems[@]})); then
-    fail $case "$(IFS=';'; echo "${problems[*]}")"
+    fail "$case" "$(IFS=';'; echo "${problems[*]}")"
   elif [[ $choice == save ]]; then
     pass "$case: the Save dialog $asked_ms ms after the press, left open ${choose_for_s} s, the file written $written_ms ms after the choice, no message"
   else
     pass "$case: the Save dialog left open ${choose_for_s} s and cancelled: no file, no job, no message"
   fi
-  end_program
-done
-kill "$keeper_pid" 2>/dev/null
-keeper_pid=
-wineserver -k
-wineserver -w
+}
+case_file_printer_asks_where_the_file_goes() { file_printer_takes_the_choice save; }
+case_file_printer_choice_cancelled() { file_printer_takes_the_choice cancel; }
 
-finish
+run_case "$wanted_case"

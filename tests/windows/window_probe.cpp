@@ -16,6 +16,11 @@
 //   window-probe.exe work-offline NAME 1|0
 //       Sets the printer NAME to work offline, or not, as its "Use Printer
 //       Offline" does.
+//   window-probe.exe texts TITLE
+//       Prints, a line each, the text of every visible top-level window whose
+//       title begins with TITLE and of its visible controls, as the window
+//       gives it (WM_GETTEXT): what a screen reader reads of a native window.
+//       Without such a window it prints nothing and fails.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -28,6 +33,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +47,7 @@ std::wstring Wide(const char* text) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(std::max(length, 1)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(wcslen(wide.c_str()));
+    wide.resize(std::wcslen(wide.c_str()));
     return wide;
 }
 
@@ -126,6 +133,62 @@ int FilePrinter(const std::wstring& name, double seconds) {
     return 0;
 }
 
+std::string Utf8(const std::wstring& wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr,
+                                           nullptr);
+    std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(), length, nullptr, nullptr);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// A window's text; a window that does not answer within a second has none.
+std::wstring TextOf(HWND window) {
+    constexpr UINT GiveUpMs = 1000;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, GiveUpMs, &length))
+        return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, GiveUpMs, &copied))
+        return {};
+    text.resize(copied);
+    return text;
+}
+
+void PrintText(HWND window) {
+    if (const std::wstring text = TextOf(window); !text.empty())
+        std::printf("%s\n", Utf8(text).c_str());
+}
+
+int Texts(const std::wstring& title) {
+    struct Search {
+        std::wstring title;
+        int found = 0;
+    } search{title};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(context);
+            if (!IsWindowVisible(window) || TextOf(window).rfind(search->title, 0) != 0)
+                return TRUE;
+            ++search->found;
+            PrintText(window);
+            EnumChildWindows(
+                window,
+                [](HWND control, LPARAM) -> BOOL {
+                    if (IsWindowVisible(control))
+                        PrintText(control);
+                    return TRUE;
+                },
+                0);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::fflush(stdout);
+    return search.found > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -136,8 +199,10 @@ int main(int argc, char* argv[]) {
         return FilePrinter(Wide(argv[2]), std::atof(argv[3]));
     if (what == "work-offline" && argc == 4)
         return WorkOffline(Wide(argv[2]), std::string(argv[3]) == "1");
+    if (what == "texts" && argc == 3)
+        return Texts(Wide(argv[2]));
     std::fputs("usage: window-probe.exe answers TITLE SECONDS | file-printer NAME SECONDS |"
-               " work-offline NAME 1|0\n",
+               " work-offline NAME 1|0 | texts TITLE\n",
                stderr);
     return 2;
 }

@@ -1,10 +1,10 @@
 # shellcheck shell=bash
 # What the tests of the Windows program under Wine share, sourced by them:
-# the program's window titles, counting the cases, finding windows, the help
-# window's print button, the printer-error message, the scheduler's jobs and
-# ending the program. The sourcing script sets `name` (the program's name,
-# which its menus carry), `window` (the calculator's window) and
-# `program_pid`, and, to count jobs, `cups_server` and `cups_printer`.
+# the program's window titles, running and reporting one case, finding
+# windows, the help window's print button, the printer-error message, the
+# scheduler's jobs and ending the program. The sourcing script sets `name`
+# (the program's name, which its menus carry), `window` (the calculator's
+# window) and `program_pid`.
 # shellcheck disable=SC2034,SC2154 # (set here and read there, and the other way)
 
 title="Halvorne, LLC"
@@ -27,10 +27,20 @@ skip() {
   echo "SKIP   : $1: $2"
   skipped=$((skipped + 1))
 }
-# The counts; fails when any case failed.
-finish() {
+# Runs the one case the script is asked for, the function case_NAME, with
+# `case` set to NAME, and ends as CTest reads it: 0 passed, 1 failed, 77
+# skipped, 2 no such case.
+run_case() { # NAME
+  case=$1
+  if [[ $(type -t "case_$case") != function ]]; then
+    echo "no case $case in $0" >&2
+    exit 2
+  fi
+  "case_$case"
   echo "$passed passed, $failed failed, $skipped skipped"
-  ((failed == 0))
+  ((failed == 0)) || exit 1
+  ((passed > 0 || skipped == 0)) || exit 77
+  exit 0
 }
 now_ms() { date +%s%3N; }
 
@@ -89,6 +99,18 @@ expect_message_box() {
   box_ms=$(($(now_ms) - pressed))
   xdotool windowfocus --sync "$box" key Return
   ((box_ms <= message_limit_ms))
+}
+
+# Whether the private scheduler of scripts/windows-test.sh runs, with the
+# printer Wine's spooler hands its pages to; sets cups_server and
+# cups_printer. The case is skipped when it does not.
+have_scheduler() {
+  if [[ -f ${SKARVEL_CUPS_STATE:-}/skip ]]; then
+    skip "$case" "no private scheduler: $(cat "$SKARVEL_CUPS_STATE/skip")"
+    return 1
+  fi
+  cups_server=$(<"$SKARVEL_CUPS_STATE/server")
+  cups_printer=$(<"$SKARVEL_CUPS_STATE/printer")
 }
 
 jobs_done() {
