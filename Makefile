@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # worktree of the project reuses the first one's objects.
 export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all deps configure build run test checks ci sanitize fuzz bench clean format windows test-windows
+.PHONY: all deps configure build run test checks ci sanitize fuzz bench clean format windows test-windows reproducible
 
 all: build
 
@@ -57,6 +57,12 @@ windows:
 # program, under Wine with a private prefix, X server and printer.
 test-windows: windows
 	bash scripts/windows-test.sh build-windows
+
+# The commit built twice, from two fresh clones in different folders: the
+# Debian package, the Windows installer and every .exe and DLL it installs
+# must come out the same to the byte (scripts/reproducible-check.sh).
+reproducible:
+	JOBS=$(JOBS) bash scripts/reproducible-check.sh
 
 # The whole test suite again under AddressSanitizer, LeakSanitizer and UBSan.
 sanitize: deps

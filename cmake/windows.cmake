@@ -1,5 +1,10 @@
 # What the Windows build has of its own; the top CMakeLists.txt includes it.
 
+# Every .exe and DLL the build links carries no link time, so that two builds
+# of one commit give the same bytes. (The resource compiler dates nothing;
+# what strips them for the installer dates them by SOURCE_DATE_EPOCH.)
+add_link_options(-Wl,--no-insert-timestamp)
+
 # The print helper lies beside the program.
 set(SKARVEL_PRINT_HELPER skarvel-spooler.exe)
 

@@ -21,6 +21,11 @@ function(skarvel_add_installer)
         math(EXPR count "${count} + 1")
     endwhile()
     string(JOIN "." SKARVEL_VERSION_DOTS ${parts})
+    set(SKARVEL_INSTALLER_PRODUCT ${work}/product.nsh)
+    set(SKARVEL_UNINSTALL_COMMAND ${work}/uninstall.exe)
+    configure_file(${SKARVEL_INSTALLER_SOURCE_DIR}/product.nsh.in ${SKARVEL_INSTALLER_PRODUCT} @ONLY)
+    configure_file(${SKARVEL_INSTALLER_SOURCE_DIR}/uninstall_command.nsi.in
+                   ${work}/uninstall_command.nsi @ONLY)
     configure_file(${SKARVEL_INSTALLER_SOURCE_DIR}/installer.nsi.in ${work}/installer.nsi @ONLY)
 
     set(extra)
@@ -38,9 +43,15 @@ function(skarvel_add_installer)
         COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${SKARVEL_STAGE}
         ${extra}
         COMMAND ${CMAKE_COMMAND} -DSTAGE=${SKARVEL_STAGE} -DSTRIP=${CMAKE_STRIP}
-                -DLIST=${SKARVEL_INSTALLER_FILES} -P ${SKARVEL_INSTALLER_SOURCE_DIR}/stage.cmake
+                -DLIST=${SKARVEL_INSTALLER_FILES} -DTIME=${SKARVEL_SOURCE_DATE_EPOCH}
+                -P ${SKARVEL_INSTALLER_SOURCE_DIR}/stage.cmake
+        COMMAND ${SKARVEL_MAKENSIS} -V2 -NOCD ${work}/uninstall_command.nsi
+        # (The installer gives the command the time it carries, as it does
+        # the staged files.)
+        COMMAND touch --date=@${SKARVEL_SOURCE_DATE_EPOCH} ${SKARVEL_UNINSTALL_COMMAND}
         COMMAND ${SKARVEL_MAKENSIS} -V2 -NOCD ${work}/installer.nsi
-        DEPENDS skarvel-calculator ${work}/installer.nsi ${SKARVEL_ICON} ${scripts}
+        DEPENDS skarvel-calculator ${work}/installer.nsi ${work}/uninstall_command.nsi
+                ${SKARVEL_INSTALLER_PRODUCT} ${SKARVEL_ICON} ${scripts}
                 ${SKARVEL_INSTALLER_SOURCE_DIR}/stage.cmake ${file}
         WORKING_DIRECTORY ${work}
         VERBATIM)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it as Debian would: lintian, its
-# dependencies, its files, launcher, metainfo, manual page and changelog, and
-# that they all carry the one version, which the installed program's About box
-# shows too. Then unpacks it into a scratch root,
+# Builds the Debian package, twice to the same bytes, and checks it as Debian
+# would: lintian, its dependencies, its files, launcher, metainfo, manual page
+# and changelog, and that they all carry the one version, which the installed
+# program's About box shows too. Then unpacks it into a scratch root,
 # starts the program from there under its own Xvfb, waits for its window and
 # closes it through file > exit, as a technician would. Nothing is installed
 # on this machine, also when run as root.
@@ -53,6 +53,18 @@ debs=("$scratch/${package}"_*.deb)
 deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $(basename "$deb"), version $version, $(stat -c %s "$deb") bytes"
+
+# Built again a second later, it is the same to the byte: it dates nothing by
+# the time it was built.
+sleep 1
+again=$scratch/again
+if ! cpack --config "$build_dir/CPackConfig.cmake" -B "$again" >"$scratch/cpack-again.log" 2>&1; then
+  cat "$scratch/cpack-again.log" >&2
+  fail "cpack could not build the package a second time"
+fi
+cmp -s "$deb" "$again/$(basename "$deb")" ||
+  fail "built twice, the package differs: $(sha256sum "$deb" "$again/$(basename "$deb")" | cut -c1-16 | tr '\n' ' ')"
+echo "package built twice: the same $(sha256sum "$deb" | cut -c1-16)..."
 
 # Debian's own checker at its most exacting: every tag down to the pedantic
 # ones. The only ones allowed are spelling notes on the program's own texts,
