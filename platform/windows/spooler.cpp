@@ -9,9 +9,23 @@
 // - A printer that will not print now (paused, offline, out of paper, in
 //   error, set to work offline) is a fault before any document is made.
 // - The job is paused as soon as the spooler has made it, and resumed only
-//   once it is whole, while there is time left to hear that it has been; a
-//   job that the spooler reports in error is deleted. A job an earlier print
-//   left paused is deleted by the next.
+//   once it is whole, while there is time left to hear that it has been. A
+//   job an earlier print left paused is deleted by the next.
+// - Resumed, the job is watched for the rest of the time: one on its way
+//   (printing, printed, gone to the printer, or waiting its turn on a
+//   printer at work) has printed; one that cannot move (the job or its
+//   printer in error, offline, out of paper, waiting for the user, blocked,
+//   or a port that cannot reach the printer) is deleted, and the print
+//   failed (job_progress.h).
+// - A spooler that cannot hold the job (a printer set to print directly;
+//   Wine's, which hands it to CUPS) sends the page on inside EndDoc, which
+//   starts only while there is time for it at the pace the printer answered
+//   so far. An EndDoc that has not returned by the time a job is released
+//   may be a printer that has the page and lost its answer, or one that
+//   stopped answering before it had the page: nothing tells the two apart,
+//   and the print has failed. A page that then comes all the same is a
+//   lesser wrong than a print reported done whose page never comes. A held
+//   job whose EndDoc overruns stays paused, and failed.
 // - A printer that writes a file (the PDF and XPS printers Windows ships)
 //   asks the user where the file goes, on the program's window; the print's
 //   time stands still while the user chooses, and a choice cancelled prints
@@ -21,6 +35,7 @@
 //   skarvel-spooler.exe DEADLINE_MS
 
 #include "platform/print_protocol.h"
+#include "platform/windows/job_progress.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -39,31 +54,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace protocol = platform::print_protocol;
+using platform::windows::JobLook;
+using platform::windows::JobProgress;
 
 constexpr double MillimetreHundredthsPerInch = 2540.0;
 constexpr double MetresPerInch = 0.0254;
 
-// What the spooler says of a printer that will not print a job now.
-constexpr DWORD PrinterServerOffline = 0x02000000; // PRINTER_STATUS_SERVER_OFFLINE
-constexpr DWORD NotPrintingStatus =
-    PRINTER_STATUS_PAUSED | PRINTER_STATUS_ERROR | PRINTER_STATUS_PENDING_DELETION |
-    PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_PAPER_OUT | PRINTER_STATUS_PAPER_PROBLEM |
-    PRINTER_STATUS_OFFLINE | PRINTER_STATUS_OUTPUT_BIN_FULL | PRINTER_STATUS_NOT_AVAILABLE |
-    PRINTER_STATUS_NO_TONER | PRINTER_STATUS_USER_INTERVENTION | PRINTER_STATUS_OUT_OF_MEMORY |
-    PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_SERVER_UNKNOWN | PrinterServerOffline;
-// And of a job that will not print now. (A job paused is paused here.)
-constexpr DWORD NotPrintingJob = JOB_STATUS_ERROR | JOB_STATUS_OFFLINE | JOB_STATUS_PAPEROUT |
-                                 JOB_STATUS_BLOCKED_DEVQ | JOB_STATUS_USER_INTERVENTION |
-                                 JOB_STATUS_DELETING | JOB_STATUS_DELETED;
+// How often a job the spooler prints is looked at.
+constexpr std::chrono::milliseconds LookEvery{50};
 
 void Report(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -137,23 +146,30 @@ std::optional<std::wstring> DefaultPrinterName() {
 struct PrinterState {
     bool willPrintNow = false;
     bool writesFile = false;
+    bool printsDirectly = false; // the spooler does not hold its jobs
     std::wstring driver;
     std::vector<BYTE> settings; // its DEVMODEW, upright
 };
 
-// What the spooler says of the printer. Level 6 carries the status as well:
-// some spoolers keep it there alone (Wine's does).
+// The printer's status. Level 6 carries it as well: some spoolers keep it
+// there alone (Wine's does).
+DWORD StatusOf(const PrinterHandle& printer, const PRINTER_INFO_2W& details) {
+    DWORD status = details.Status;
+    if (const std::vector<BYTE> info6 = printer.Info(6); !info6.empty())
+        status |= reinterpret_cast<const PRINTER_INFO_6*>(info6.data())->dwStatus;
+    return status;
+}
+
+// What the spooler says of the printer.
 PrinterState StateOf(const PrinterHandle& printer) {
     PrinterState state;
     const std::vector<BYTE> info2 = printer.Info(2);
     if (info2.empty())
         return state;
     const auto& details = *reinterpret_cast<const PRINTER_INFO_2W*>(info2.data());
-    DWORD status = details.Status;
-    if (const std::vector<BYTE> info6 = printer.Info(6); !info6.empty())
-        status |= reinterpret_cast<const PRINTER_INFO_6*>(info6.data())->dwStatus;
-    state.willPrintNow = (status & NotPrintingStatus) == 0 &&
-                         (details.Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) == 0;
+    state.willPrintNow =
+        !platform::windows::PrinterWillNotPrint(StatusOf(printer, details), details.Attributes);
+    state.printsDirectly = (details.Attributes & PRINTER_ATTRIBUTE_DIRECT) != 0;
 
     // A port that is a file, or one whose driver asks for a file.
     const std::wstring port = Lower(details.pPortName ? details.pPortName : L"");
@@ -368,12 +384,54 @@ void ReportPrinter(const PrinterDc& dc) {
                                   static_cast<int>(dotsPerInch)}));
 }
 
+// What the spooler says now of the job and of its printer.
+JobLook Look(const PrinterHandle& printer, int job) {
+    JobLook look;
+    DWORD needed = 0;
+    GetJobW(printer.Get(), static_cast<DWORD>(job), 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(JOB_INFO_1W)));
+    if (needed == 0 ||
+        !GetJobW(printer.Get(), static_cast<DWORD>(job), 1, info.data(), needed, &needed))
+        return look;
+    const auto& details = *reinterpret_cast<const JOB_INFO_1W*>(info.data());
+    look.found = true;
+    look.jobStatus = details.Status;
+    look.position = details.Position;
+    look.pagesPrinted = details.PagesPrinted;
+    if (const std::vector<BYTE> info2 = printer.Info(2); !info2.empty()) {
+        const auto& printerDetails = *reinterpret_cast<const PRINTER_INFO_2W*>(info2.data());
+        look.printerStatus = StatusOf(printer, printerDetails);
+        look.printerAttributes = printerDetails.Attributes;
+    }
+    return look;
+}
+
 int Failed() {
     Report(protocol::Word::Failed);
     return 1;
 }
 
-int Run(protocol::HelperTime& time) {
+// Watches the job the spooler prints until it is on its way, or cannot move
+// and is deleted.
+int Watch(const PrinterHandle& printer, int job, const protocol::HelperTime& time) {
+    for (;;) {
+        const bool lastLook = Clock::now() + LookEvery >= time.End();
+        switch (platform::windows::Judge(Look(printer, job), lastLook)) {
+        case JobProgress::Moving:
+            Report(protocol::Word::Printed);
+            return 0;
+        case JobProgress::Stuck:
+            SetJobW(printer.Get(), static_cast<DWORD>(job), 0, nullptr, JOB_CONTROL_DELETE);
+            return Failed();
+        case JobProgress::Undecided:
+            std::this_thread::sleep_for(LookEvery);
+            break;
+        }
+    }
+}
+
+// `started`: when the process was made.
+int Run(protocol::HelperTime& time, Clock::time_point started) {
     const std::optional<std::wstring> name = DefaultPrinterName();
     if (!name)
         return Failed();
@@ -387,6 +445,8 @@ int Run(protocol::HelperTime& time) {
     if (!dc.Get() || dc.Caps(LOGPIXELSX) <= 0)
         return Failed();
     ReportPrinter(dc);
+    // What it took to reach the printer and learn its paper.
+    const Clock::duration talked = Clock::now() - started;
 
     std::optional<Page> page = ReadPage();
     if (!page)
@@ -413,31 +473,65 @@ int Run(protocol::HelperTime& time) {
     const int job = dc.Start(page->title, file);
     if (job == 0)
         return Failed();
-    // Held until it is whole, where the spooler lets the job be held.
-    const bool paused = SetJobW(printer.Get(), job, 0, nullptr, JOB_CONTROL_PAUSE) != FALSE;
-    if (!dc.Draw(*bitmap) || !time.ReleaseTimeLeft())
+    // Held until it is whole, where the spooler holds it, as it then says.
+    const bool held =
+        !state.printsDirectly &&
+        SetJobW(printer.Get(), static_cast<DWORD>(job), 0, nullptr, JOB_CONTROL_PAUSE) &&
+        (Look(printer, job).jobStatus & JOB_STATUS_PAUSED) != 0;
+    if (!dc.Draw(*bitmap))
         return Failed();
-    if (!dc.End())
+    // A job that is not held goes to the printer inside EndDoc, which then
+    // talks to it about as much again as it took to reach the printer (under
+    // Wine, the spooler's questions to the print server as it loads and for
+    // the printer's settings): it starts only within the time for talking,
+    // and while twice that much is left before the job must be released. A
+    // printer slow to answer everything gets the message before it has the
+    // page.
+    const Clock::duration endDocNeeds =
+        std::max<Clock::duration>(2 * talked, time.ReleaseBy() - time.TalkEnd());
+    if (held ? !time.ReleaseTimeLeft() : Clock::now() + endDocNeeds > time.ReleaseBy())
         return Failed();
 
-    // A job the spooler no longer has went to the printer as it was handed
-    // over (some spoolers send it on inside EndDoc).
-    DWORD needed = 0;
-    GetJobW(printer.Get(), job, 1, nullptr, 0, &needed);
-    std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(JOB_INFO_1W)));
-    if (needed == 0 || !GetJobW(printer.Get(), job, 1, info.data(), needed, &needed)) {
-        Report(protocol::Word::Printed);
-        return 0;
-    }
-    const DWORD status = reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status;
-    const bool resumed = !paused || (time.ReleaseTimeLeft() &&
-                                     SetJobW(printer.Get(), job, 0, nullptr, JOB_CONTROL_RESUME));
-    if ((status & NotPrintingJob) != 0 || !resumed) {
-        SetJobW(printer.Get(), job, 0, nullptr, JOB_CONTROL_DELETE);
+    // EndDoc releases the job. Left waiting past the time for that, it ends
+    // with the process.
+    std::future<bool> ended = std::async(std::launch::async, [&dc] { return dc.End(); });
+    if (ended.wait_until(time.ReleaseBy()) == std::future_status::timeout)
         return Failed();
+    if (!ended.get())
+        return Failed();
+    if (held) {
+        JobLook look = Look(printer, job);
+        look.jobStatus &= ~static_cast<DWORD>(JOB_STATUS_PAUSED);
+        if (platform::windows::Judge(look, false) == JobProgress::Stuck ||
+            !time.ReleaseTimeLeft() ||
+            !SetJobW(printer.Get(), static_cast<DWORD>(job), 0, nullptr, JOB_CONTROL_RESUME)) {
+            SetJobW(printer.Get(), static_cast<DWORD>(job), 0, nullptr, JOB_CONTROL_DELETE);
+            return Failed();
+        }
     }
-    Report(protocol::Word::Printed);
-    return 0;
+    return Watch(printer, job, time);
+}
+
+// How long ago the process was made. Under Wine, loading the spooler asks
+// the print server for its printers before main() runs, which a slow server
+// makes seconds; the print's time counts from the start all the same.
+Clock::duration SinceStarted() {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return {};
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                         time.dwLowDateTime);
+    };
+    constexpr std::int64_t NanosecondsPerTick = 100;
+    return std::max(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
+                        (ticks(now) - ticks(created)) * NanosecondsPerTick)),
+                    Clock::duration::zero());
 }
 
 } // namespace
@@ -449,6 +543,7 @@ int main(int argc, char* argv[]) {
         argc == 2 ? protocol::ParseTimeArgument(argv[1]) : std::nullopt;
     if (!given)
         return 2;
-    protocol::HelperTime time(*given);
-    return Run(time);
+    const Clock::time_point started = Clock::now() - SinceStarted();
+    protocol::HelperTime time(*given, started);
+    return Run(time, started);
 }

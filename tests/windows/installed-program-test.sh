@@ -269,7 +269,7 @@ case_printer_that_never_answers_shows_the_message() {
     fail "$case" "the print server stand-in did not start"
   elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
     fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
-  elif ! hang_print_server; then
+  elif ! break_print_server; then
     fail "$case" "the print server stand-in could not be made to hang"
   elif ! press_print; then
     fail "$case" "no help window within 20 s"

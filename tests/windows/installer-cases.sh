@@ -28,7 +28,7 @@ start_program() {
   env -u WINEPATH -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM "$@" \
     wine "$program_dir\\skarvel-calculator.exe" >"$scratch/program.log" 2>&1 &
   program_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+  window=$(wait_for_new_window "$title" 60)
   [[ -n $window ]]
 }
 

@@ -8,7 +8,10 @@
 # asks every 50 ms, as Windows does to tell a hung window), and a help window
 # that was covered meanwhile is painted again. A default printer that writes
 # a file asks where it goes, for as long as the technician takes; a choice
-# cancelled prints nothing and says nothing. NAME is the program's, which its
+# cancelled prints nothing and says nothing. A print server that has the page
+# whole and then loses its answer, or answers only past the deadline, gives
+# the message by the deadline, press after press (SKARVEL_PRESSES presses, 2
+# unless set). NAME is the program's, which its
 # menus carry. Needs the Wine prefix, X server and scheduler of
 # scripts/windows-test.sh (WINEPREFIX, DISPLAY, SKARVEL_CUPS_STATE). Each case
 # is a CTest test of its own, and says PASS, FAIL or SKIP with its reason.
@@ -47,7 +50,7 @@ start_program() {
   for attempt in 1 2; do
     env "$@" wine "$program" >"$scratch/program.log" 2>&1 &
     program_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1)
+    window=$(wait_for_new_window "$title" 60)
     [[ -n $window ]] && return 0
     echo "print-states: no window at start $attempt; shown: $(xdotool search --onlyvisible \
       --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" >&2
@@ -117,7 +120,7 @@ case_window_answers_while_a_print_waits() {
   elif ! open_help; then
     fail "$case" "no help window within 20 s"
     return
-  elif ! hang_print_server; then
+  elif ! break_print_server; then
     fail "$case" "the print server stand-in could not be made to hang"
     return
   fi
@@ -162,6 +165,65 @@ case_window_answers_while_a_print_waits() {
     pass "$case: $sent messages answered within $longest ms, painted again, the message box $box_ms ms after the press"
   fi
 }
+
+# --- a print server that goes wrong once it has the page --------------------------
+# Wine's spooler hands the page to CUPS inside EndDoc, and learns from the
+# server's answer alone that it has it; an EndDoc that does not return in
+# time is as likely a server that stopped before it had the page. Each press
+# gives the message by its deadline, never a print reported done and nothing
+# else; the page that such a server passes on comes too, and is counted.
+presses=${SKARVEL_PRESSES:-2}
+# Past the deadline, the message box; a page, once the scheduler has the
+# job, within a few seconds more.
+outcome_within_ms=$((message_limit_ms + 8000))
+server_fault_case() { # FAULT
+  local message page outcomes=() told before
+  have_scheduler || return
+  # (In this shell, so that listener_pid is set here.)
+  start_print_server "$scratch" "$1" >"$scratch/print-server"
+  if [[ ! -s $scratch/print-server ]]; then
+    fail "$case" "the print server stand-in did not start"
+    return
+  fi
+  if ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
+    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
+    return
+  elif ! open_help; then
+    fail "$case" "no help window within 20 s"
+    return
+  elif ! break_print_server; then
+    fail "$case" "the print server stand-in could not be made to go wrong"
+    return
+  fi
+  for _ in $(seq "$presses"); do
+    before=$(pages_printed)
+    xdotool windowfocus --sync "$help"
+    pressed=$(now_ms)
+    xdotool key space
+    message=no page=no
+    expect_message_box && message=yes
+    while (($(now_ms) <= pressed + outcome_within_ms)); do
+      (($(pages_printed) > before)) && break
+      sleep 0.2
+    done
+    (($(pages_printed) > before)) && page=yes
+    case $message$page in
+    yesno) outcomes+=("message ${box_ms} ms") ;;
+    yesyes) outcomes+=("message ${box_ms} ms, and the page") ;;
+    noyes) outcomes+=("NO MESSAGE: the page") ;;
+    *) outcomes+=("NEITHER") ;;
+    esac
+  done
+  told=$(IFS=','; echo "${outcomes[*]}")
+  if [[ $told == *NO\ MESSAGE* || $told == *NEITHER* ]]; then
+    fail "$case" "$presses presses: $told"
+  else
+    pass "$case: $presses presses, the message by the deadline each: $told"
+  fi
+}
+case_server_loses_its_answer() { server_fault_case lose-answer; }
+# Its answer comes well after the print's deadline.
+case_server_answers_late() { server_fault_case slow:15; }
 
 # --- a printer that writes a file --------------------------------------------------
 # The technician takes longer to choose than a print's deadline, then saves

@@ -135,19 +135,26 @@ stop_program() {
 }
 
 # Starts a print server that passes every connection through to the
-# scheduler until hang_print_server makes it hang (print-server-stand-in.py);
-# sets listener_pid and prints the server's address for CUPS_SERVER. Wine's
-# spooler asks it for printers as the program starts, so the program is
-# started first and the server made to hang after.
-start_print_server() { # SCRATCH_DIR
+# scheduler until break_print_server makes it go wrong as FAULT says (hang
+# unless given; print-server-stand-in.py); sets listener_pid and prints the
+# server's address for CUPS_SERVER. Wine's spooler asks it for printers as
+# the program starts, so the program is started first and the server broken
+# after.
+start_print_server() { # SCRATCH_DIR [FAULT]
   local port_file=$1/listener-port
+  rm -f "$port_file"
   python3 "$(dirname "${BASH_SOURCE[0]}")/print-server-stand-in.py" "$port_file" \
-    "$cups_server" 300 &
+    "$cups_server" 300 "${2:-hang}" &
   listener_pid=$!
   for _ in $(seq 100); do [[ -s $port_file ]] && break; sleep 0.05; done
   [[ -s $port_file ]] && echo "127.0.0.1:$(<"$port_file")"
 }
 
-hang_print_server() {
+break_print_server() {
   kill -USR1 "$listener_pid"
+}
+
+# The jobs the scheduler has printed.
+pages_printed() {
+  lpstat -h "$cups_server" -W completed -o 2>/dev/null | grep -c "^$cups_printer-" || true
 }
