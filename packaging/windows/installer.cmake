@@ -50,7 +50,10 @@ function(skarvel_add_installer)
         # the staged files.)
         COMMAND touch --date=@${SKARVEL_SOURCE_DATE_EPOCH} ${SKARVEL_UNINSTALL_COMMAND}
         COMMAND ${SKARVEL_MAKENSIS} -V2 -NOCD ${work}/installer.nsi
-        DEPENDS skarvel-calculator ${work}/installer.nsi ${work}/uninstall_command.nsi
+        # (Each program the installer carries, so that a change to either
+        # makes the installer anew.)
+        DEPENDS skarvel-calculator skarvel-spooler ${work}/installer.nsi
+                ${work}/uninstall_command.nsi
                 ${SKARVEL_INSTALLER_PRODUCT} ${SKARVEL_ICON} ${scripts}
                 ${SKARVEL_INSTALLER_SOURCE_DIR}/stage.cmake ${file}
         WORKING_DIRECTORY ${work}
