@@ -104,26 +104,32 @@ printer_in_state_shows_the_message() { # paused|offline
 case_paused_printer_shows_the_message() { printer_in_state_shows_the_message paused; }
 case_offline_printer_shows_the_message() { printer_in_state_shows_the_message offline; }
 
+# The program behind a print server that passes through to the scheduler
+# while the program starts and goes wrong as FAULT says (hang unless given)
+# once its help window is open; fails the case with the reason when any step
+# of that does not happen. (Not in a subshell, so that listener_pid is set.)
+help_behind_failing_server() { # [FAULT]
+  start_print_server "$scratch" "$@" >"$scratch/print-server"
+  if [[ ! -s $scratch/print-server ]]; then
+    fail "$case" "the print server stand-in did not start"
+  elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
+    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
+  elif ! open_help; then
+    fail "$case" "no help window within 20 s"
+  elif ! break_print_server; then
+    fail "$case" "the print server stand-in could not be made to go wrong (${1:-hang})"
+  else
+    return 0
+  fi
+  return 1
+}
+
 # --- a print that waits ------------------------------------------------------------
 # A print server that hangs once the program has started (see
 # print-server-stand-in.py): the print waits until its deadline.
 case_window_answers_while_a_print_waits() {
   have_scheduler || return
-  # (In this shell, so that listener_pid is set here.)
-  start_print_server "$scratch" >"$scratch/print-server"
-  if [[ ! -s $scratch/print-server ]]; then
-    fail "$case" "the print server stand-in did not start"
-    return
-  elif ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
-    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
-    return
-  elif ! open_help; then
-    fail "$case" "no help window within 20 s"
-    return
-  elif ! break_print_server; then
-    fail "$case" "the print server stand-in could not be made to hang"
-    return
-  fi
+  help_behind_failing_server || return
   wine "$probe" answers "$help_title" 9 >"$scratch/answers" 2>&1 &
   probe_pid=$!
   sleep 0.3
@@ -179,22 +185,7 @@ outcome_within_ms=$((message_limit_ms + 8000))
 server_fault_case() { # FAULT
   local message page outcomes=() told before
   have_scheduler || return
-  # (In this shell, so that listener_pid is set here.)
-  start_print_server "$scratch" "$1" >"$scratch/print-server"
-  if [[ ! -s $scratch/print-server ]]; then
-    fail "$case" "the print server stand-in did not start"
-    return
-  fi
-  if ! start_program CUPS_SERVER="$(<"$scratch/print-server")"; then
-    fail "$case" "no window within 60 s: $(tail -5 "$scratch/program.log")"
-    return
-  elif ! open_help; then
-    fail "$case" "no help window within 20 s"
-    return
-  elif ! break_print_server; then
-    fail "$case" "the print server stand-in could not be made to go wrong"
-    return
-  fi
+  help_behind_failing_server "$1" || return
   for _ in $(seq "$presses"); do
     before=$(pages_printed)
     xdotool windowfocus --sync "$help"
